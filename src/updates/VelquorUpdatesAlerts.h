@@ -1,0 +1,30 @@
+#pragma once
+
+#include "controls/VelquorAlert.h"
+
+#include <QPointer>
+
+class VelquorMyUpdatesView;
+
+// The updates page's sheets and help: the not-enough-space sheet (one at a time; when it ends the
+// card list is read again), the end of every sheet of the page, and the help window with the card
+// picture. GUI thread.
+class VelquorUpdatesAlerts
+{
+public:
+    explicit VelquorUpdatesAlerts(VelquorMyUpdatesView &page);
+
+    // Shows the not-enough-space sheet unless it is on screen already.
+    void openSDMemory();
+    // A sheet of the page ended; the page passes no context and reads none.
+    void alertSheetDidEnd(VelquorAlert *alert, int returnCode);
+    // The help window, application-modal.
+    void helpAction();
+
+    // The not-enough-space sheet while it is on screen.
+    VelquorAlert *velquorCapacityAlert() const { return m_capacityAlert; }
+
+private:
+    VelquorMyUpdatesView &m_page;
+    QPointer<VelquorAlert> m_capacityAlert;
+};
