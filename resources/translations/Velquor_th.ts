@@ -243,6 +243,16 @@
         <extracomment>Alert: the SD card is too full to install a downloaded package.</extracomment>
         <translation>พื้นที่ว่างในการ์ด SD ไม่เพียงพอ โปรดเพิ่มพื้นที่ว่างแล้วลองอีกครั้ง</translation>
     </message>
+    <message id="UpdateHint15">
+        <source>The download records in %1 cannot be read. Downloads and installed software are not shown, and nothing you do is kept until they can be read. Restore the file, or move it away to start with empty records, then start the application again.</source>
+        <extracomment>Alert: the database file cannot be opened or read; %1 is its path.</extracomment>
+        <translation>ไม่สามารถอ่านข้อมูลการดาวน์โหลดใน %1 ได้ รายการดาวน์โหลดและซอฟต์แวร์ที่ติดตั้งจะไม่แสดง และสิ่งที่คุณทำจะไม่ถูกบันทึกจนกว่าจะอ่านข้อมูลได้ กรุณากู้คืนไฟล์ หรือย้ายไฟล์ออกไปเพื่อเริ่มด้วยข้อมูลว่าง แล้วเปิดแอปพลิเคชันใหม่</translation>
+    </message>
+    <message id="UpdateHint16">
+        <source>The installation of %1 could not be recorded, so it is not shown as installed. Its downloaded files were kept. Make sure the disk that holds your Documents folder has free space, then install %1 again.</source>
+        <extracomment>Alert: a package was written to the SD card but its installation could not be recorded in the database; %1 is the vehicle (software) name.</extracomment>
+        <translation>ไม่สามารถบันทึกการติดตั้ง %1 ได้ จึงไม่แสดงว่าติดตั้งแล้ว ไฟล์ที่ดาวน์โหลดยังถูกเก็บไว้ กรุณาตรวจสอบว่าดิสก์ที่มีโฟลเดอร์เอกสารมีพื้นที่ว่าง แล้วติดตั้ง %1 อีกครั้ง</translation>
+    </message>
     <message id="Update9">
         <source>SD card</source>
         <extracomment>Updates page: caption before the SD card choice.</extracomment>
