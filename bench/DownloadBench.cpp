@@ -1,5 +1,6 @@
 // Download of a 1 GiB file from the stand-in over loopback by the download manager against
-// `curl -o`, and the peak memory while three 1 GiB vehicles download at once.
+// `curl -o` (and a plain QNetworkAccessManager, Qt's floor), in rounds that take turns at going first
+// (`--rounds N`, five by default), and the peak memory while three 1 GiB vehicles download at once.
 #include "BenchSupport.h"
 
 #include "core/VelquorCommonTool.h"
@@ -96,9 +97,11 @@ int main(int argc, char **argv)
     if (!bench::writeRandomFile(original, FileSize, 1))
         return 1;
     // The same bytes under several names: one URL per transfer.
-    const QStringList names{"RUN1", "RUN2", "QT1", "QT2", "CAR1", "CAR2", "CAR3"};
-    for (const QString &name : names)
+    auto serve = [&](const QString &name) {
         QFile::link(original, served.filePath(QStringLiteral("files/%1_V1.00.zip").arg(name)));
+    };
+    for (const char *name : {"CAR1", "CAR2", "CAR3"})
+        serve(name);
 
     standin::StandinServer server;
     server.setFileRoot(served.path());
@@ -122,34 +125,52 @@ int main(int argc, char **argv)
         VelquorDownloadManager manager;
         // The settling waits before a vehicle and its rows start are no transfer time.
         manager.setStartDelays(0, 0);
-        const QString curlOut = served.filePath(QStringLiteral("curl.out"));
-        double curl = 1e9;
-        double ours = 1e9;
-        for (const QString &run : {QStringLiteral("RUN1"), QStringLiteral("RUN2")}) {
-            QFile::remove(curlOut);
-            curl = std::min(curl, bench::timed([&] {
-                                bench::run(QStringLiteral("curl"),
-                                           {QStringLiteral("-s"), QStringLiteral("-o"), curlOut, urlOf(run)});
-                            }));
-            addVehicle(run, urlOf(run));
-            ours = std::min(ours, bench::timed([&] {
-                                manager.startDownloadTask(
-                                    VelquorDownloadDataBaseManager::sharedManager().getModelWithUrl(urlOf(run)));
-                                completions.waitFor({run});
-                            }));
-            QFile::remove(VelquorCommonTool::sharedTool().get7ZResourcePath(urlOf(run)));
+        const QString out = served.filePath(QStringLiteral("out.zip"));
+        // Rounds taking turns at going first, each after the disk settled (the gigabyte written before
+        // would otherwise slow down whichever side comes next). Every side fetches a name of its own.
+        bool whole = true;
+        auto fetched = [&](const QString &path) {
+            whole = whole && QFileInfo(path).size() == FileSize;
+            QFile::remove(path);
+        };
+        bench::Side ours{QStringLiteral("VelquorDownloadManager"), [&](int round) {
+                             const QString run = QStringLiteral("RUN%1").arg(round + 1);
+                             serve(run);
+                             addVehicle(run, urlOf(run));
+                             const double seconds = bench::timed([&] {
+                                 manager.startDownloadTask(
+                                     VelquorDownloadDataBaseManager::sharedManager().getModelWithUrl(urlOf(run)));
+                                 completions.waitFor({run});
+                             });
+                             fetched(VelquorCommonTool::sharedTool().get7ZResourcePath(urlOf(run)));
+                             return seconds;
+                         }};
+        bench::Side curl{
+            QStringLiteral("curl -o"), [&](int round) {
+                const QString run = QStringLiteral("CURL%1").arg(round + 1);
+                serve(run);
+                const double seconds = bench::timed([&] {
+                    bench::run(QStringLiteral("curl"), {QStringLiteral("-s"), QStringLiteral("-o"), out, urlOf(run)});
+                });
+                fetched(out);
+                return seconds;
+            }};
+        // The floor set by Qt itself, reported beside them.
+        bench::Side plain{QStringLiteral("plain QNetworkAccessManager"), [&](int round) {
+                              const QString run = QStringLiteral("QT%1").arg(round + 1);
+                              serve(run);
+                              const double seconds = plainQtDownload(urlOf(run), out);
+                              fetched(out);
+                              return seconds;
+                          }};
+        bench::alternate(bench::rounds(app.arguments()), {&ours, &curl, &plain});
+        // Throughput at least 0.9 of curl's: a time ratio of at most 1 / 0.9.
+        const bench::Spread ratio = bench::compare("download 1 GiB (target median <= 1.11)", ours, curl);
+        bench::compare("download 1 GiB, Qt's floor (reported)", plain, curl);
+        if (!whole) {
+            std::fprintf(stderr, "a download did not give the whole file\n");
+            result = 1;
         }
-        QFile::remove(curlOut);
-        double plain = 1e9;
-        for (const QString &run : {QStringLiteral("QT1"), QStringLiteral("QT2")}) {
-            plain = std::min(plain, plainQtDownload(urlOf(run), curlOut));
-            QFile::remove(curlOut);
-        }
-        bench::report("download 1 GiB: VelquorDownloadManager", ours, "s");
-        bench::report("download 1 GiB: plain QNetworkAccessManager to a file", plain, "s");
-        bench::report("download 1 GiB: curl -o", curl, "s");
-        const double throughputRatio = curl / ours;
-        bench::report("throughput ratio manager / curl (target >= 0.9)", throughputRatio, "");
 
         bench::resetPeakRss();
         const qint64 before = bench::peakRss();
@@ -167,7 +188,8 @@ int main(int argc, char **argv)
         bench::report("three 1 GiB vehicles at once", three, "s");
         bench::report("peak RSS before the three vehicles", before / 1e6, "MB");
         bench::report("peak RSS while three vehicles download (target < 150)", peak / 1e6, "MB");
-        result = throughputRatio >= 0.9 && peak < 150 * 1000 * 1000 ? 0 : 3;
+        if (result == 0)
+            result = ratio.median <= 1 / 0.9 && peak < 150 * 1000 * 1000 ? 0 : 3;
     }
     NotificationCenter::workspace().removeObserver(&completions);
     server.stop();

@@ -1,13 +1,12 @@
 // Extraction through LzmaTool (7z) and VelquorZipTool (zip), each checking the entry list first as
-// the installer has them do, against a direct `7zz x` of the same archive.
+// the installer has them do, against a direct `7zz x` of the same archive, in alternating rounds
+// (`--rounds N`, five by default).
 #include "BenchSupport.h"
 
 #include "core/LzmaTool.h"
 #include "core/VelquorZipTool.h"
 
 #include <QCoreApplication>
-
-#include <unistd.h>
 
 int main(int argc, char **argv)
 {
@@ -37,55 +36,52 @@ int main(int argc, char **argv)
     if (sevenZip.isEmpty() || zip.isEmpty())
         return 1;
 
-    // The best of four rounds of each into fresh folders. A run right after another is slower (the
-    // disk is still busy with the 400 MB before), so each starts with the disk settled and the two
-    // take turns at going first.
-    auto compare = [&](const QString &archive, const std::function<void(const QString &)> &extract) {
-        double viaTool = 1e9;
-        double direct = 1e9;
-        for (int round = 0; round < 4; ++round) {
-            const QString a = work.filePath(QStringLiteral("tool%1").arg(round));
-            const QString b = work.filePath(QStringLiteral("direct%1").arg(round));
-            auto runDirect = [&] {
-                ::sync();
-                direct = std::min(
-                    direct, bench::timed([&] {
-                        bench::run(QStringLiteral("7zz"),
-                                   {QStringLiteral("x"), QStringLiteral("-y"), QStringLiteral("-o") + b, archive}, {},
-                                   password.toUtf8() + '\n');
-                    }));
-            };
-            auto runTool = [&] {
-                ::sync();
-                viaTool = std::min(viaTool, bench::timed([&] { extract(a); }));
-            };
-            if (round % 2 == 0) {
-                runDirect();
-                runTool();
-            } else {
-                runTool();
-                runDirect();
-            }
-            QDir(a).removeRecursively();
-            QDir(b).removeRecursively();
-        }
-        return std::pair{viaTool, direct};
+    // Rounds of each into fresh folders, taking turns at going first, each after the disk settled: a
+    // run right after another is slower (the disk is still busy with the 400 MB before). A run that
+    // did not give the package fails the bench: its time would flatter it.
+    const int rounds = bench::rounds(app.arguments());
+    bool whole = true;
+    auto side = [&](const QString &name, const QString &folder, const std::function<void(const QString &)> &extract) {
+        return bench::Side{name, [&, folder, extract](int round) {
+                               const QString to = work.filePath(folder + QString::number(round));
+                               const double seconds = bench::timed([&] { extract(to); });
+                               whole = whole && QFileInfo(to + QStringLiteral("/Scan/FORD/data3.bin")).size() ==
+                                                    100 * 1000 * 1000;
+                               QDir(to).removeRecursively();
+                               return seconds;
+                           }};
+    };
+    auto direct = [&](const QString &archive) {
+        return side(QStringLiteral("7zz x"), QStringLiteral("direct"), [&, archive](const QString &to) {
+            bench::run(QStringLiteral("7zz"),
+                       {QStringLiteral("x"), QStringLiteral("-y"), QStringLiteral("-o") + to, archive}, {},
+                       password.toUtf8() + '\n');
+        });
     };
 
-    LzmaTool tool;
-    const auto [viaLzma, direct7z] = compare(sevenZip, [&](const QString &to) {
-        tool.decompressWithPath(sevenZip, password, LzmaTool::FileType7z, to, nullptr, QStringLiteral("Scan"));
+    // The installer checks an archive's entries, then extracts it. A tool of its own each round: a
+    // check remembered from the round before would spare the next one its listing.
+    bench::Side viaLzma = side(QStringLiteral("LzmaTool"), QStringLiteral("tool"), [&](const QString &to) {
+        LzmaTool tool;
+        if (tool.checkArchive(sevenZip, password, LzmaTool::FileType7z, QStringLiteral("Scan")) ==
+            LzmaTool::EntryCheck::Passed)
+            tool.decompressWithPath(sevenZip, password, LzmaTool::FileType7z, to, nullptr, QStringLiteral("Scan"));
     });
-    bench::report("extract 400 MB package (7z): LzmaTool", viaLzma, "s");
-    bench::report("extract 400 MB package (7z): 7zz x", direct7z, "s");
-    bench::report("time ratio LzmaTool / 7zz (target <= 1.1)", viaLzma / direct7z, "");
+    bench::Side direct7z = direct(sevenZip);
+    bench::alternate(rounds, {&viaLzma, &direct7z});
+    const bench::Spread sevenZipRatio = bench::compare("7z extract 400 MB (target median <= 1.1)", viaLzma, direct7z);
 
-    const auto [viaZip, directZip] = compare(zip, [&](const QString &to) {
-        VelquorZipTool::unzipFileAtPath(zip, to, true, password, {}, nullptr, QStringLiteral("Scan"));
+    bench::Side viaZip = side(QStringLiteral("VelquorZipTool"), QStringLiteral("tool"), [&](const QString &to) {
+        if (VelquorZipTool::checkEntries(zip, password, QStringLiteral("Scan")).succeeded())
+            VelquorZipTool::unzipFileAtPath(zip, to, true, password, {}, nullptr, QStringLiteral("Scan"));
     });
-    bench::report("extract 400 MB package (zip): VelquorZipTool", viaZip, "s");
-    bench::report("extract 400 MB package (zip): 7zz x", directZip, "s");
+    bench::Side directZip = direct(zip);
+    bench::alternate(rounds, {&viaZip, &directZip});
     // Reported, with no target: libzip's decryption of a password zip, not the card, bounds it.
-    bench::report("time ratio VelquorZipTool / 7zz (reported)", viaZip / directZip, "");
-    return viaLzma / direct7z <= 1.1 ? 0 : 3;
+    bench::compare("zip extract 400 MB (reported)", viaZip, directZip);
+    if (!whole) {
+        std::fprintf(stderr, "an extraction did not give the package\n");
+        return 1;
+    }
+    return sevenZipRatio.median <= 1.1 ? 0 : 3;
 }

@@ -1,11 +1,12 @@
 // Update-all of a catalogue of twelve vehicles (about 600 MB of 7z archives, three of them served in
 // parts) through the updates page, from the stand-in over loopback onto a card folder, against the
-// same archives fetched with `curl` and unpacked with `7zz x` one after another. Measured in one
-// run: both times and their ratio (target <= 1.1), the peak resident memory of this process while
-// the page works (target < 200 MB; the in-process stand-in is counted too), and the longest stall
-// of the GUI thread meanwhile, seen by a 10 ms timer (target < 50 ms). `--timeline` prints when
-// each row changed its state; `--card DIR` puts both card folders below DIR (a mounted card, say)
-// instead of the temporary folder, whose file system also holds the downloads.
+// same archives fetched with `curl` and unpacked with `7zz x` one after another. The two take turns
+// at going first for `--rounds N` rounds (five by default); printed: the spread of their times and of
+// the ratio (target: median <= 1.1), the peak resident memory of this process while the page works
+// (target < 200 MB; the in-process stand-in is counted too), and the longest stall of the GUI
+// thread meanwhile, seen by a 10 ms timer (target < 50 ms). `--timeline` prints when each row
+// changed its state; `--card DIR` puts both card folders below DIR (a mounted card, say) instead of
+// the temporary folder, whose file system also holds the downloads.
 #include "BenchSupport.h"
 
 #include "controls/VelquorButton.h"
@@ -297,7 +298,8 @@ private:
     int m_overFrame = 0;
 };
 
-// Spins the GUI thread's event loop until the predicate holds, looking every 50 ms.
+// Spins the GUI thread's event loop until the predicate holds, looking every 10 ms: a timed run's end
+// is seen at most that late.
 bool spinUntil(const std::function<bool()> &done, int timeoutMs)
 {
     QEventLoop loop;
@@ -307,7 +309,7 @@ bool spinUntil(const std::function<bool()> &done, int timeoutMs)
             loop.quit();
     });
     QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
-    poll.start(50);
+    poll.start(10);
     if (!done())
         loop.exec();
     return done();
@@ -356,6 +358,13 @@ struct SignedInPage
         if (!spinUntil([&] { return !page.devices().isEmpty(); }, 10000))
             return false;
 
+        return chooseDevice(vehicles);
+    }
+
+    // Chooses the demo device, as the user does, and waits for the page to offer the catalogue.
+    bool chooseDevice(const QList<Vehicle> &vehicles)
+    {
+        const int delivered = deliveries.load();
         VelquorComboBox *box = page.serialNumberComboBox();
         box->reloadData();
         const int index = box->findText(kDevice);
@@ -365,10 +374,23 @@ struct SignedInPage
         emit box->activated(index);
         return spinUntil(
             [&] {
-                return deliveries.load() > 0 &&
-                       VelquorDownloadManager::sharedManager().familyModels().size() == vehicles.size();
+                return deliveries.load() > delivered &&
+                       VelquorDownloadManager::sharedManager().familyModels().size() == vehicles.size() &&
+                       allRowsShow(VelquorDownloadStateNone);
             },
             20000);
+    }
+
+    // Takes the catalogue off the card and out of the records, and chooses the device again: the
+    // page offers every vehicle as before the first update-all.
+    bool startOver(const QList<Vehicle> &vehicles, const QString &card)
+    {
+        QDir(card + QStringLiteral("/Vehicles")).removeRecursively();
+        VelquorDownloadDataBaseManager &database = VelquorDownloadDataBaseManager::sharedManager();
+        database.deleteAll();
+        for (const Vehicle &vehicle : vehicles)
+            database.deleteModelWithVehicleForInstall(vehicle.name);
+        return chooseDevice(vehicles);
     }
 
     // Every shown row in `state`.
@@ -388,6 +410,45 @@ struct SignedInPage
         return false;
     }
 };
+
+// Presses update-all and answers the seconds until every row shows installed (or one failed: *ended
+// then tells which). With a round number, prints when each row changed its state, in ms from the press.
+double timeUpdateAll(SignedInPage &signedIn, int timelineRound, bool *ended)
+{
+    QElapsedTimer clock;
+    QTimer::singleShot(100, &signedIn.page, [&] {
+        clock.start();
+        signedIn.page.updateAllButton()->click();
+    });
+    if (timelineRound > 0)
+        std::printf("round %d:\n", timelineRound);
+    QHash<QString, qint64> shown;
+    auto trace = [&] {
+        for (const VelquorVehicleFamilyGroup &group : VelquorDownloadManager::sharedManager().familyModels()) {
+            const QString vehicle = group.first()->vehicle();
+            const qint64 state = group.first()->model()->state();
+            if (shown.value(vehicle, -1) != state) {
+                shown.insert(vehicle, state);
+                std::printf("  %8.0f ms  %s  %lld\n", clock.nsecsElapsed() / 1e6, qPrintable(vehicle),
+                            static_cast<long long>(state));
+            }
+        }
+    };
+    *ended = spinUntil(
+        [&] {
+            if (timelineRound > 0 && clock.isValid())
+                trace();
+            if (!clock.isValid())
+                return false;
+            // Installed: shown so, and out of the extraction set once its archives are deleted.
+            return (SignedInPage::allRowsShow(VelquorDownloadStateInstalled) &&
+                    VelquorDownloadManager::sharedManager().vehicles().isEmpty()) ||
+                   SignedInPage::anyRowShows(VelquorDownloadStateInstallFailed) ||
+                   SignedInPage::anyRowShows(VelquorDownloadStateFailed);
+        },
+        600 * 1000);
+    return clock.nsecsElapsed() / 1e9;
+}
 
 } // namespace
 
@@ -446,17 +507,8 @@ int main(int argc, char **argv)
     mountInfo.close();
     VelquorDeviceManager::sharedManager().setMountInfoPath(mountInfo.fileName());
 
-    // The floor: curl and 7zz one archive after another (best of two runs, before and after).
-    double baseline = bench::timed([&] {
-        if (!fetchAndUnpack(vehicles, server.baseUrl(), work.filePath(QStringLiteral("curl")), baselineCard))
-            std::fprintf(stderr, "curl or 7zz failed\n");
-    });
-    const bool baselineRight = sameTree(expected, baselineCard + QStringLiteral("/Vehicles/Bench"));
-    if (!baselineRight)
-        std::fprintf(stderr, "curl and 7zz did not give the catalogue\n");
-    QDir(work.filePath(QStringLiteral("curl"))).removeRecursively();
-    QDir(baselineCard).removeRecursively();
-
+    const int rounds = bench::rounds(arguments);
+    const bool timeline = arguments.contains(QStringLiteral("--timeline"));
     int result = 0;
     {
         SignedInPage signedIn;
@@ -465,69 +517,66 @@ int main(int argc, char **argv)
             return 1;
         }
 
+        // The floor: every archive fetched with curl and unpacked with 7zz, one after another.
+        bool baselineRight = true;
+        bench::Side baseline{QStringLiteral("curl + 7zz x"), [&](int) {
+                                 const QString downloads = work.filePath(QStringLiteral("curl"));
+                                 const double seconds = bench::timed([&] {
+                                     if (!fetchAndUnpack(vehicles, server.baseUrl(), downloads, baselineCard))
+                                         std::fprintf(stderr, "curl or 7zz failed\n");
+                                 });
+                                 if (!sameTree(expected, baselineCard + QStringLiteral("/Vehicles/Bench"))) {
+                                     std::fprintf(stderr, "curl and 7zz did not give the catalogue\n");
+                                     baselineRight = false;
+                                 }
+                                 QDir(downloads).removeRecursively();
+                                 QDir(baselineCard).removeRecursively();
+                                 return seconds;
+                             }};
+
+        // The page, from the press of update-all until every row shows installed. Peak memory and the GUI
+        // thread's stalls are the worst of all rounds.
+        bool pageRight = true;
+        qint64 rssBefore = -1;
+        qint64 peak = 0;
         StallProbe probe;
-        bench::resetPeakRss();
-        const qint64 rssBefore = bench::peakRss();
-        probe.start();
-        app.setTiming(true);
-        QElapsedTimer clock;
-        QTimer::singleShot(100, &signedIn.page, [&] {
-            clock.start();
-            signedIn.page.updateAllButton()->click();
-        });
-        // With --timeline: when each row changed its state, in ms from the press.
-        const bool timeline = arguments.contains(QStringLiteral("--timeline"));
-        QHash<QString, qint64> shown;
-        auto trace = [&] {
-            for (const VelquorVehicleFamilyGroup &group : VelquorDownloadManager::sharedManager().familyModels()) {
-                const QString vehicle = group.first()->vehicle();
-                const qint64 state = group.first()->model()->state();
-                if (shown.value(vehicle, -1) != state) {
-                    shown.insert(vehicle, state);
-                    std::printf("  %8.0f ms  %s  %lld\n", clock.nsecsElapsed() / 1e6, qPrintable(vehicle),
-                                static_cast<long long>(state));
+        bench::Side page{
+            QStringLiteral("updates page"), [&](int round) {
+                bench::resetPeakRss();
+                if (rssBefore < 0)
+                    rssBefore = bench::peakRss();
+                probe.start();
+                app.setTiming(true);
+                bool ended = false;
+                const double seconds = timeUpdateAll(signedIn, timeline ? round + 1 : 0, &ended);
+                probe.stop();
+                app.setTiming(false);
+                peak = std::max(peak, bench::peakRss());
+
+                const bool installed = ended && SignedInPage::allRowsShow(VelquorDownloadStateInstalled);
+                if (!installed || !sameTree(expected, card + QStringLiteral("/Vehicles/Bench")) ||
+                    !QDir(VelquorCommonTool::sharedTool().getUpdateDirectory()).isEmpty()) {
+                    std::fprintf(stderr, "the card does not hold the catalogue, or archives stayed (installed: %d)\n",
+                                 int(installed));
+                    pageRight = false;
                 }
-            }
-        };
-        const bool installed = spinUntil(
-            [&] {
-                if (timeline && clock.isValid())
-                    trace();
-                if (!clock.isValid())
-                    return false;
-                // Installed: shown so, and out of the extraction set once its archives are deleted.
-                return (SignedInPage::allRowsShow(VelquorDownloadStateInstalled) &&
-                        VelquorDownloadManager::sharedManager().vehicles().isEmpty()) ||
-                       SignedInPage::anyRowShows(VelquorDownloadStateInstallFailed) ||
-                       SignedInPage::anyRowShows(VelquorDownloadStateFailed);
-            },
-            600 * 1000);
-        const double ours = clock.nsecsElapsed() / 1e9;
-        probe.stop();
-        app.setTiming(false);
-        const qint64 peak = bench::peakRss();
+                if (!signedIn.startOver(vehicles, card)) {
+                    std::fprintf(stderr, "the page did not offer the catalogue again\n");
+                    pageRight = false;
+                }
+                return seconds;
+            }};
 
-        const bool allInstalled = installed && SignedInPage::allRowsShow(VelquorDownloadStateInstalled);
-        const bool right = allInstalled && sameTree(expected, card + QStringLiteral("/Vehicles/Bench")) &&
-                           QDir(VelquorCommonTool::sharedTool().getUpdateDirectory()).isEmpty();
-        if (!right)
-            std::fprintf(stderr, "the card does not hold the catalogue, or archives stayed (installed: %d)\n",
-                         int(allInstalled));
-
-        const double again = bench::timed(
-            [&] { fetchAndUnpack(vehicles, server.baseUrl(), work.filePath(QStringLiteral("curl")), baselineCard); });
-        baseline = std::min(baseline, again);
-
-        bench::report("update-all through the page: 12 vehicles onto the card", ours, "s");
-        bench::report("curl + 7zz x, one archive after another", baseline, "s");
-        bench::report("time ratio page / curl + 7zz (target <= 1.1)", ours / baseline, "");
+        bench::alternate(rounds, {&page, &baseline});
+        const bench::Spread ratio = bench::compare("update-all 12 vehicles (target median <= 1.1)", page, baseline);
         bench::report("peak RSS before update-all", rssBefore / 1e6, "MB");
         bench::report("peak RSS during update-all, stand-in included (target < 200)", peak / 1e6, "MB");
         bench::report("GUI thread: longest stall of a 10 ms timer (target < 50)", probe.worstMs(), "ms");
         bench::report("GUI thread: stalls longer than 16 ms", probe.overFrame(), "");
         bench::report("GUI thread: longest single event", app.longestMs(), "ms");
         std::printf("  (%s)\n", qPrintable(app.longestWhat()));
-        result = right && baselineRight && ours / baseline <= 1.1 && peak < 200 * MB && probe.worstMs() < 50 ? 0 : 3;
+        const bool right = pageRight && baselineRight;
+        result = !right ? 1 : ratio.median <= 1.1 && peak < 200 * MB && probe.worstMs() < 50 ? 0 : 3;
     }
     server.stop();
     DispatchQueue::shutdownAll();
