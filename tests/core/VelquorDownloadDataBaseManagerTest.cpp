@@ -212,7 +212,9 @@ std::function<void()> folder(const QString &path)
     };
     if (geteuid() != 0) {
         QFile::setPermissions(path, QFile::ReadOwner | QFile::ExeOwner);
-        const auto unlock = [path] { QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner); };
+        const auto unlock = [path] {
+            QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        };
         if (!writable())
             return unlock;
         unlock();
@@ -414,14 +416,9 @@ TEST(DownloadDatabaseLifecycle, AHealthyFileThatIsLockedOrReadOnlyIsNeverSetAsid
                  other.reset(); // in exclusive locking mode only the end of the connection lets go
              };
          }},
-        {"a read-only file",
-         [](const QString &path) -> std::function<void()> {
-             return ReadOnly::file(path);
-         }},
+        {"a read-only file", [](const QString &path) -> std::function<void()> { return ReadOnly::file(path); }},
         {"in a read-only folder",
-         [](const QString &path) -> std::function<void()> {
-             return ReadOnly::folder(QFileInfo(path).absolutePath());
-         }},
+         [](const QString &path) -> std::function<void()> { return ReadOnly::folder(QFileInfo(path).absolutePath()); }},
     };
     for (const auto &testCase : cases) {
         SCOPED_TRACE(testCase.what);

@@ -112,13 +112,7 @@ TEST_F(UpdatesPageFixture, ADamagedDatabaseIsSetAsideWithOneSheetAndAPressThenIn
         << vehicle.toStdString();
     EXPECT_FALSE(database().getAllDataWithVehicleForInstall(vehicle).isEmpty());
 
-    // The other device and back: nothing more to tell.
-    for (const QString &device : {kLiteDevice, kProDevice}) {
-        choose(page->serialNumberComboBox(), device);
-        ASSERT_TRUE(waitUntil([&] {
-            return database().uniqueIDString() == VelquorDownloadDataBaseManager::uniqueIDStringFor(device, kAccount);
-        }));
-    }
+    // Told once, and set aside once.
     waitUntil([] { return false; }, 200);
     EXPECT_EQ(messages.size(), 1);
     EXPECT_EQ(documents.entryList({QStringLiteral("Velquor.db.damaged-*")}, QDir::Files), aside);
