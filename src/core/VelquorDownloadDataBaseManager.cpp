@@ -389,8 +389,6 @@ void VelquorDownloadDataBaseManager::creatCachesTableWithUniqueIDString(const QS
             damaged = isDamaged(error);
         }
     }
-    if (database && !damaged)
-        sqlite3_db_config(database->getHandle(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
     if (damaged) {
         // Its records cannot be read again; kept aside, they make room for a fresh file that can
         // record downloads. Where it cannot be moved it stays as it is, and nothing is recorded.
@@ -408,6 +406,8 @@ void VelquorDownloadDataBaseManager::creatCachesTableWithUniqueIDString(const QS
         announceUnavailable(path);
         return;
     }
+    // Known to be whole: closing it folds its log back into the file again.
+    sqlite3_db_config(database->getHandle(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
     m_database = std::move(database);
     m_openedPath = path;
     if (!execute(QString::fromLatin1(VelquorDatabase::CreateTable),
