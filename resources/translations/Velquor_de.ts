@@ -253,6 +253,11 @@
         <extracomment>Alert: a package was written to the SD card but its installation could not be recorded in the database; %1 is the vehicle (software) name.</extracomment>
         <translation>Die Installation von %1 konnte nicht gespeichert werden, daher wird sie nicht als installiert angezeigt. Die heruntergeladenen Dateien wurden behalten. Sorgen Sie für freien Speicherplatz auf dem Laufwerk mit Ihrem Dokumente-Ordner und installieren Sie %1 dann erneut.</translation>
     </message>
+    <message id="UpdateHint17">
+        <source>The earlier download and installation records could not be read. They were moved to %1, and new records were started so that downloads work again. Software already on the SD card stays there, but it is offered for download again and listed under “Software management” only after it is installed again.</source>
+        <extracomment>Alert, shown once: the database file could not be read, so it was moved aside and a new, empty one was started; %1 is the path it was moved to. The quoted name is the Software management page's title.</extracomment>
+        <translation>Die bisherigen Download- und Installationsdaten konnten nicht gelesen werden. Sie wurden nach %1 verschoben, und neue Daten wurden angelegt, damit Downloads wieder funktionieren. Software, die bereits auf der SD-Karte ist, bleibt erhalten, wird aber erneut zum Download angeboten und erst nach einer erneuten Installation unter „Softwareverwaltung“ aufgeführt.</translation>
+    </message>
     <message id="Update9">
         <source>SD card</source>
         <extracomment>Updates page: caption before the SD card choice.</extracomment>

@@ -253,6 +253,11 @@
         <extracomment>Alert: a package was written to the SD card but its installation could not be recorded in the database; %1 is the vehicle (software) name.</extracomment>
         <translation>No se pudo registrar la instalación de %1, por lo que no se muestra como instalado. Se han conservado sus archivos descargados. Asegúrese de que el disco que contiene su carpeta Documentos tenga espacio libre y vuelva a instalar %1.</translation>
     </message>
+    <message id="UpdateHint17">
+        <source>The earlier download and installation records could not be read. They were moved to %1, and new records were started so that downloads work again. Software already on the SD card stays there, but it is offered for download again and listed under “Software management” only after it is installed again.</source>
+        <extracomment>Alert, shown once: the database file could not be read, so it was moved aside and a new, empty one was started; %1 is the path it was moved to. The quoted name is the Software management page's title.</extracomment>
+        <translation>No se pudieron leer los registros anteriores de descargas e instalaciones. Se movieron a %1 y se crearon registros nuevos para que las descargas vuelvan a funcionar. El software que ya está en la tarjeta SD se conserva, pero se ofrecerá de nuevo para descargar y solo aparecerá en «Gestión de software» después de volver a instalarlo.</translation>
+    </message>
     <message id="Update9">
         <source>SD card</source>
         <extracomment>Updates page: caption before the SD card choice.</extracomment>

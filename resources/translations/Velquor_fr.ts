@@ -253,6 +253,11 @@
         <extracomment>Alert: a package was written to the SD card but its installation could not be recorded in the database; %1 is the vehicle (software) name.</extracomment>
         <translation>L’installation de %1 n’a pas pu être enregistrée ; il n’est donc pas affiché comme installé. Ses fichiers téléchargés ont été conservés. Libérez de l’espace sur le disque qui contient votre dossier Documents, puis installez à nouveau %1.</translation>
     </message>
+    <message id="UpdateHint17">
+        <source>The earlier download and installation records could not be read. They were moved to %1, and new records were started so that downloads work again. Software already on the SD card stays there, but it is offered for download again and listed under “Software management” only after it is installed again.</source>
+        <extracomment>Alert, shown once: the database file could not be read, so it was moved aside and a new, empty one was started; %1 is the path it was moved to. The quoted name is the Software management page's title.</extracomment>
+        <translation>Les anciens enregistrements de téléchargement et d'installation n'ont pas pu être lus. Ils ont été déplacés vers %1 et de nouveaux enregistrements ont été créés afin que les téléchargements fonctionnent à nouveau. Les logiciels déjà présents sur la carte SD sont conservés, mais ils seront de nouveau proposés au téléchargement et n'apparaîtront dans « Gestion des logiciels » qu'après une nouvelle installation.</translation>
+    </message>
     <message id="Update9">
         <source>SD card</source>
         <extracomment>Updates page: caption before the SD card choice.</extracomment>

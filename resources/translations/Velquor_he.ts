@@ -253,6 +253,11 @@
         <extracomment>Alert: a package was written to the SD card but its installation could not be recorded in the database; %1 is the vehicle (software) name.</extracomment>
         <translation>לא ניתן היה לרשום את ההתקנה של %1, ולכן הוא אינו מוצג כמותקן. הקבצים שהורדו נשמרו. יש לוודא שיש שטח פנוי בדיסק שבו נמצאת תיקיית המסמכים, ולאחר מכן להתקין את %1 שוב.</translation>
     </message>
+    <message id="UpdateHint17">
+        <source>The earlier download and installation records could not be read. They were moved to %1, and new records were started so that downloads work again. Software already on the SD card stays there, but it is offered for download again and listed under “Software management” only after it is installed again.</source>
+        <extracomment>Alert, shown once: the database file could not be read, so it was moved aside and a new, empty one was started; %1 is the path it was moved to. The quoted name is the Software management page's title.</extracomment>
+        <translation>לא ניתן היה לקרוא את רשומות ההורדה וההתקנה הקודמות. הן הועברו אל %1 ונוצרו רשומות חדשות כדי שההורדות יפעלו שוב. תוכנה שכבר נמצאת בכרטיס ה-SD נשמרת, אך היא תוצע שוב להורדה ותופיע תחת "ניהול תוכנה" רק לאחר שתותקן מחדש.</translation>
+    </message>
     <message id="Update9">
         <source>SD card</source>
         <extracomment>Updates page: caption before the SD card choice.</extracomment>

@@ -253,6 +253,11 @@
         <extracomment>Alert: a package was written to the SD card but its installation could not be recorded in the database; %1 is the vehicle (software) name.</extracomment>
         <translation>A(z) %1 telepítését nem sikerült rögzíteni, ezért nem jelenik meg telepítettként. A letöltött fájlok megmaradtak. Gondoskodjon szabad helyről a Dokumentumok mappát tartalmazó lemezen, majd telepítse újra: %1.</translation>
     </message>
+    <message id="UpdateHint17">
+        <source>The earlier download and installation records could not be read. They were moved to %1, and new records were started so that downloads work again. Software already on the SD card stays there, but it is offered for download again and listed under “Software management” only after it is installed again.</source>
+        <extracomment>Alert, shown once: the database file could not be read, so it was moved aside and a new, empty one was started; %1 is the path it was moved to. The quoted name is the Software management page's title.</extracomment>
+        <translation>A korábbi letöltési és telepítési adatokat nem sikerült beolvasni. Ezek ide kerültek át: %1, és új adatok jöttek létre, így a letöltések ismét működnek. Az SD-kártyán már meglévő szoftver megmarad, de ismét letöltésre lesz felkínálva, és csak újratelepítés után jelenik meg a(z) „Szoftverkezelés” részben.</translation>
+    </message>
     <message id="Update9">
         <source>SD card</source>
         <extracomment>Updates page: caption before the SD card choice.</extracomment>

@@ -253,6 +253,11 @@
         <extracomment>Alert: a package was written to the SD card but its installation could not be recorded in the database; %1 is the vehicle (software) name.</extracomment>
         <translation>Non è stato possibile registrare l’installazione di %1, quindi non risulta installato. I file scaricati sono stati conservati. Libera spazio sul disco che contiene la cartella Documenti, quindi installa di nuovo %1.</translation>
     </message>
+    <message id="UpdateHint17">
+        <source>The earlier download and installation records could not be read. They were moved to %1, and new records were started so that downloads work again. Software already on the SD card stays there, but it is offered for download again and listed under “Software management” only after it is installed again.</source>
+        <extracomment>Alert, shown once: the database file could not be read, so it was moved aside and a new, empty one was started; %1 is the path it was moved to. The quoted name is the Software management page's title.</extracomment>
+        <translation>Non è stato possibile leggere i dati precedenti di download e installazione. Sono stati spostati in %1 e sono stati creati nuovi dati, così i download funzionano di nuovo. Il software già presente sulla scheda SD resta, ma verrà proposto di nuovo per il download e comparirà in «Gestione software» solo dopo essere stato reinstallato.</translation>
+    </message>
     <message id="Update9">
         <source>SD card</source>
         <extracomment>Updates page: caption before the SD card choice.</extracomment>

@@ -253,6 +253,11 @@
         <extracomment>Alert: a package was written to the SD card but its installation could not be recorded in the database; %1 is the vehicle (software) name.</extracomment>
         <translation>%1 のインストールを記録できなかったため、インストール済みとして表示されません。ダウンロードしたファイルは保持されています。書類フォルダがあるディスクに空き容量を確保してから、%1 をもう一度インストールしてください。</translation>
     </message>
+    <message id="UpdateHint17">
+        <source>The earlier download and installation records could not be read. They were moved to %1, and new records were started so that downloads work again. Software already on the SD card stays there, but it is offered for download again and listed under “Software management” only after it is installed again.</source>
+        <extracomment>Alert, shown once: the database file could not be read, so it was moved aside and a new, empty one was started; %1 is the path it was moved to. The quoted name is the Software management page's title.</extracomment>
+        <translation>以前のダウンロードとインストールの記録を読み取れませんでした。記録は %1 に移動され、再びダウンロードできるよう新しい記録が作成されました。SDカード上のソフトウェアはそのまま残りますが、再びダウンロード対象として表示され、再インストールするまで「ソフトウェア管理」には表示されません。</translation>
+    </message>
     <message id="Update9">
         <source>SD card</source>
         <extracomment>Updates page: caption before the SD card choice.</extracomment>

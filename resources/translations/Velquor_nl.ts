@@ -253,6 +253,11 @@
         <extracomment>Alert: a package was written to the SD card but its installation could not be recorded in the database; %1 is the vehicle (software) name.</extracomment>
         <translation>De installatie van %1 kon niet worden vastgelegd, dus wordt het niet als geïnstalleerd getoond. De gedownloade bestanden zijn bewaard. Zorg voor vrije ruimte op de schijf met uw map Documenten en installeer %1 daarna opnieuw.</translation>
     </message>
+    <message id="UpdateHint17">
+        <source>The earlier download and installation records could not be read. They were moved to %1, and new records were started so that downloads work again. Software already on the SD card stays there, but it is offered for download again and listed under “Software management” only after it is installed again.</source>
+        <extracomment>Alert, shown once: the database file could not be read, so it was moved aside and a new, empty one was started; %1 is the path it was moved to. The quoted name is the Software management page's title.</extracomment>
+        <translation>De eerdere download- en installatiegegevens konden niet worden gelezen. Ze zijn verplaatst naar %1 en er zijn nieuwe gegevens aangemaakt, zodat downloaden weer werkt. Software die al op de SD-kaart staat, blijft behouden, maar wordt opnieuw aangeboden om te downloaden en staat pas na een nieuwe installatie onder ‘Softwarebeheer’.</translation>
+    </message>
     <message id="Update9">
         <source>SD card</source>
         <extracomment>Updates page: caption before the SD card choice.</extracomment>

@@ -253,6 +253,11 @@
         <extracomment>Alert: a package was written to the SD card but its installation could not be recorded in the database; %1 is the vehicle (software) name.</extracomment>
         <translation>Nie udało się zapisać instalacji %1, dlatego nie jest wyświetlane jako zainstalowane. Pobrane pliki zostały zachowane. Zwolnij miejsce na dysku, na którym znajduje się folder Dokumenty, a następnie zainstaluj %1 ponownie.</translation>
     </message>
+    <message id="UpdateHint17">
+        <source>The earlier download and installation records could not be read. They were moved to %1, and new records were started so that downloads work again. Software already on the SD card stays there, but it is offered for download again and listed under “Software management” only after it is installed again.</source>
+        <extracomment>Alert, shown once: the database file could not be read, so it was moved aside and a new, empty one was started; %1 is the path it was moved to. The quoted name is the Software management page's title.</extracomment>
+        <translation>Nie udało się odczytać wcześniejszych zapisów pobrań i instalacji. Zostały przeniesione do %1 i utworzono nowe zapisy, aby pobieranie znów działało. Oprogramowanie, które jest już na karcie SD, pozostaje na niej, ale zostanie ponownie zaproponowane do pobrania i pojawi się w sekcji „Zarządzanie oprogramowaniem” dopiero po ponownej instalacji.</translation>
+    </message>
     <message id="Update9">
         <source>SD card</source>
         <extracomment>Updates page: caption before the SD card choice.</extracomment>

@@ -253,6 +253,11 @@
         <extracomment>Alert: a package was written to the SD card but its installation could not be recorded in the database; %1 is the vehicle (software) name.</extracomment>
         <translation>Não foi possível registar a instalação de %1, pelo que não é mostrado como instalado. Os ficheiros transferidos foram mantidos. Liberte espaço no disco que contém a pasta Documentos e instale %1 novamente.</translation>
     </message>
+    <message id="UpdateHint17">
+        <source>The earlier download and installation records could not be read. They were moved to %1, and new records were started so that downloads work again. Software already on the SD card stays there, but it is offered for download again and listed under “Software management” only after it is installed again.</source>
+        <extracomment>Alert, shown once: the database file could not be read, so it was moved aside and a new, empty one was started; %1 is the path it was moved to. The quoted name is the Software management page's title.</extracomment>
+        <translation>Não foi possível ler os registros anteriores de downloads e instalações. Eles foram movidos para %1 e novos registros foram criados para que os downloads voltem a funcionar. O software que já está no cartão SD é mantido, mas será oferecido novamente para download e só aparecerá em “Gerenciar software” depois de ser instalado novamente.</translation>
+    </message>
     <message id="Update9">
         <source>SD card</source>
         <extracomment>Updates page: caption before the SD card choice.</extracomment>

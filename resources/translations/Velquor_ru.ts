@@ -253,6 +253,11 @@
         <extracomment>Alert: a package was written to the SD card but its installation could not be recorded in the database; %1 is the vehicle (software) name.</extracomment>
         <translation>Не удалось записать установку %1, поэтому оно не отображается как установленное. Загруженные файлы сохранены. Освободите место на диске с папкой «Документы», затем установите %1 снова.</translation>
     </message>
+    <message id="UpdateHint17">
+        <source>The earlier download and installation records could not be read. They were moved to %1, and new records were started so that downloads work again. Software already on the SD card stays there, but it is offered for download again and listed under “Software management” only after it is installed again.</source>
+        <extracomment>Alert, shown once: the database file could not be read, so it was moved aside and a new, empty one was started; %1 is the path it was moved to. The quoted name is the Software management page's title.</extracomment>
+        <translation>Не удалось прочитать прежние записи о загрузках и установках. Они перемещены в %1, и созданы новые записи, чтобы загрузки снова работали. Программы, уже записанные на SD-карту, сохраняются, но будут снова предложены для загрузки и появятся в разделе «Управление ПО» только после повторной установки.</translation>
+    </message>
     <message id="Update9">
         <source>SD card</source>
         <extracomment>Updates page: caption before the SD card choice.</extracomment>

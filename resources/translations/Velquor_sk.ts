@@ -253,6 +253,11 @@
         <extracomment>Alert: a package was written to the SD card but its installation could not be recorded in the database; %1 is the vehicle (software) name.</extracomment>
         <translation>Inštaláciu %1 sa nepodarilo zaznamenať, preto sa nezobrazuje ako nainštalovaná. Stiahnuté súbory sa zachovali. Uvoľnite miesto na disku s priečinkom Dokumenty a potom %1 nainštalujte znova.</translation>
     </message>
+    <message id="UpdateHint17">
+        <source>The earlier download and installation records could not be read. They were moved to %1, and new records were started so that downloads work again. Software already on the SD card stays there, but it is offered for download again and listed under “Software management” only after it is installed again.</source>
+        <extracomment>Alert, shown once: the database file could not be read, so it was moved aside and a new, empty one was started; %1 is the path it was moved to. The quoted name is the Software management page's title.</extracomment>
+        <translation>Predchádzajúce záznamy o sťahovaní a inštalácii sa nepodarilo prečítať. Boli presunuté do %1 a vytvorili sa nové záznamy, aby sťahovanie opäť fungovalo. Softvér, ktorý už je na SD karte, zostane zachovaný, ale znova sa ponúkne na stiahnutie a v časti „Správa softvéru“ sa zobrazí až po opätovnej inštalácii.</translation>
+    </message>
     <message id="Update9">
         <source>SD card</source>
         <extracomment>Updates page: caption before the SD card choice.</extracomment>

@@ -253,6 +253,11 @@
         <extracomment>Alert: a package was written to the SD card but its installation could not be recorded in the database; %1 is the vehicle (software) name.</extracomment>
         <translation>Installationen av %1 kunde inte registreras, så den visas inte som installerad. De nedladdade filerna har behållits. Se till att disken med mappen Dokument har ledigt utrymme och installera sedan %1 igen.</translation>
     </message>
+    <message id="UpdateHint17">
+        <source>The earlier download and installation records could not be read. They were moved to %1, and new records were started so that downloads work again. Software already on the SD card stays there, but it is offered for download again and listed under “Software management” only after it is installed again.</source>
+        <extracomment>Alert, shown once: the database file could not be read, so it was moved aside and a new, empty one was started; %1 is the path it was moved to. The quoted name is the Software management page's title.</extracomment>
+        <translation>De tidigare nedladdnings- och installationsuppgifterna kunde inte läsas. De flyttades till %1 och nya uppgifter skapades så att nedladdningar fungerar igen. Programvara som redan finns på SD-kortet finns kvar, men erbjuds för nedladdning igen och visas under ”Programhantering” först när den har installerats igen.</translation>
+    </message>
     <message id="Update9">
         <source>SD card</source>
         <extracomment>Updates page: caption before the SD card choice.</extracomment>

@@ -253,6 +253,11 @@
         <extracomment>Alert: a package was written to the SD card but its installation could not be recorded in the database; %1 is the vehicle (software) name.</extracomment>
         <translation>ไม่สามารถบันทึกการติดตั้ง %1 ได้ จึงไม่แสดงว่าติดตั้งแล้ว ไฟล์ที่ดาวน์โหลดยังถูกเก็บไว้ กรุณาตรวจสอบว่าดิสก์ที่มีโฟลเดอร์เอกสารมีพื้นที่ว่าง แล้วติดตั้ง %1 อีกครั้ง</translation>
     </message>
+    <message id="UpdateHint17">
+        <source>The earlier download and installation records could not be read. They were moved to %1, and new records were started so that downloads work again. Software already on the SD card stays there, but it is offered for download again and listed under “Software management” only after it is installed again.</source>
+        <extracomment>Alert, shown once: the database file could not be read, so it was moved aside and a new, empty one was started; %1 is the path it was moved to. The quoted name is the Software management page's title.</extracomment>
+        <translation>ไม่สามารถอ่านบันทึกการดาวน์โหลดและการติดตั้งก่อนหน้าได้ บันทึกเหล่านั้นถูกย้ายไปที่ %1 และได้สร้างบันทึกใหม่เพื่อให้ดาวน์โหลดได้อีกครั้ง ซอฟต์แวร์ที่อยู่ในการ์ด SD แล้วจะยังคงอยู่ แต่จะถูกเสนอให้ดาวน์โหลดอีกครั้ง และจะแสดงใน "จัดการซอฟต์แวร์" หลังจากติดตั้งใหม่แล้วเท่านั้น</translation>
+    </message>
     <message id="Update9">
         <source>SD card</source>
         <extracomment>Updates page: caption before the SD card choice.</extracomment>

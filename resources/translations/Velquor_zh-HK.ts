@@ -253,6 +253,11 @@
         <extracomment>Alert: a package was written to the SD card but its installation could not be recorded in the database; %1 is the vehicle (software) name.</extracomment>
         <translation>無法記錄 %1 的安裝，因此不會顯示為已安裝。已下載的檔案已保留。請確保存放「文件」資料夾的磁碟有可用空間，然後再次安裝 %1。</translation>
     </message>
+    <message id="UpdateHint17">
+        <source>The earlier download and installation records could not be read. They were moved to %1, and new records were started so that downloads work again. Software already on the SD card stays there, but it is offered for download again and listed under “Software management” only after it is installed again.</source>
+        <extracomment>Alert, shown once: the database file could not be read, so it was moved aside and a new, empty one was started; %1 is the path it was moved to. The quoted name is the Software management page's title.</extracomment>
+        <translation>無法讀取先前的下載及安裝記錄。記錄已移至 %1，並已建立新記錄，下載可再次正常運作。SD卡上已有的軟件會保留，但會再次列為可下載，並須重新安裝後才會在「軟件管理」中顯示。</translation>
+    </message>
     <message id="Update9">
         <source>SD card</source>
         <extracomment>Updates page: caption before the SD card choice.</extracomment>

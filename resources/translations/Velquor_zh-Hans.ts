@@ -253,6 +253,11 @@
         <extracomment>Alert: a package was written to the SD card but its installation could not be recorded in the database; %1 is the vehicle (software) name.</extracomment>
         <translation>无法记录 %1 的安装，因此不会显示为已安装。已下载的文件已保留。请确保存放“文稿”文件夹的磁盘有可用空间，然后重新安装 %1。</translation>
     </message>
+    <message id="UpdateHint17">
+        <source>The earlier download and installation records could not be read. They were moved to %1, and new records were started so that downloads work again. Software already on the SD card stays there, but it is offered for download again and listed under “Software management” only after it is installed again.</source>
+        <extracomment>Alert, shown once: the database file could not be read, so it was moved aside and a new, empty one was started; %1 is the path it was moved to. The quoted name is the Software management page's title.</extracomment>
+        <translation>无法读取先前的下载和安装记录。记录已移至 %1，并已创建新记录，下载可重新正常进行。SD卡上已有的软件会保留，但会再次显示为可下载，并且需要重新安装后才会在“软件管理”中显示。</translation>
+    </message>
     <message id="Update9">
         <source>SD card</source>
         <extracomment>Updates page: caption before the SD card choice.</extracomment>

@@ -13,6 +13,9 @@ inline constexpr const char *StateChangeNotification = "VelquorDownloadStateChan
 inline constexpr const char *TablesWillChangeNotification = "VelquorDownloadTablesWillChangeNotification";
 // Posted on the workspace centre when the file cannot be opened or read (object: its path, a QString).
 inline constexpr const char *UnavailableNotification = "VelquorDownloadDatabaseUnavailableNotification";
+// Posted on the workspace centre when a damaged file was moved aside and a fresh one made in its
+// place (object: the name it was moved to, a QString).
+inline constexpr const char *SetAsideNotification = "VelquorDownloadDatabaseSetAsideNotification";
 
 // Both tables share this column list (the download table and the install-finished table).
 inline constexpr const char *CreateTable =

@@ -5,7 +5,9 @@
 #include "platform/NotificationCenter.h"
 #include "platform/StandardLocations.h"
 
+#include <QDateTime>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 #include <SQLiteCpp/Column.h>
@@ -35,6 +37,65 @@ bool isUnreadable(const SQLite::Exception &error)
     default:
         return false;
     }
+}
+
+// Errors that say the file is no database or a damaged one, as against one that is merely locked,
+// read-only or out of reach for now: only such a file is set aside.
+bool isDamaged(const SQLite::Exception &error)
+{
+    const int code = error.getErrorCode() & 0xff;
+    return code == SQLITE_CORRUPT || code == SQLITE_NOTADB;
+}
+
+// A connection as the manager uses it. Throws what SQLite reports.
+std::unique_ptr<SQLite::Database> openConnection(const QString &path, bool mayCreate, int busyTimeoutMs)
+{
+    auto database = std::make_unique<SQLite::Database>(
+        path.toStdString(), mayCreate ? SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE : SQLite::OPEN_READWRITE);
+    database->setBusyTimeout(busyTimeoutMs);
+    // Until the file is known to be whole, closing the connection must not write its log into it
+    // (nor remove the log): a damaged file is kept aside as it was found.
+    sqlite3_db_config(database->getHandle(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    // The first statement that reads the file: a file that is no database fails here.
+    database->exec("PRAGMA journal_mode=WAL");
+    // With WAL, NORMAL stays consistent after a crash and spares an fsync on every progress write.
+    database->exec("PRAGMA synchronous=NORMAL");
+    return database;
+}
+
+// Whether SQLite finds every page of the file readable. A file damaged past its first page opens
+// well and fails only the statements that reach the damage, so it is looked at as a whole.
+bool passesQuickCheck(SQLite::Database &database)
+{
+    return database.execAndGet("PRAGMA quick_check(1)").getString() == "ok";
+}
+
+// Moves a damaged file out of the way under a time-stamped name, its write-ahead log and index with
+// it (the log may hold its latest records), so that a fresh file neither overwrites nor reads them.
+// Answers the new name, or empty when the file stays where it was (a read-only folder, say).
+QString setAside(const QString &path)
+{
+    const QString stamped =
+        path + QStringLiteral(".damaged-") + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    QString aside = stamped;
+    for (int n = 2; QFileInfo::exists(aside) || QFileInfo::exists(aside + QStringLiteral("-wal")); ++n)
+        aside = stamped + QLatin1Char('-') + QString::number(n);
+    if (!QFile::rename(path, aside))
+        return {};
+    QStringList moved;
+    for (const QString &suffix : {QStringLiteral("-wal"), QStringLiteral("-shm")}) {
+        const QString sibling = path + suffix;
+        if (!QFileInfo::exists(sibling) || QFile::rename(sibling, aside + suffix)) {
+            moved << suffix;
+            continue;
+        }
+        // A log left at the old name would be read into the fresh file: put everything back.
+        for (const QString &back : moved)
+            QFile::rename(aside + back, path + back);
+        QFile::rename(aside, path);
+        return {};
+    }
+    return aside;
 }
 
 QString sql(const char *statementTemplate, const QString &table)
@@ -295,6 +356,12 @@ void VelquorDownloadDataBaseManager::announceUnavailable(const QString &path)
     NotificationCenter::workspace().post(QString::fromLatin1(VelquorDatabase::UnavailableNotification), std::any(path));
 }
 
+void VelquorDownloadDataBaseManager::announceSetAside(const QString &asidePath)
+{
+    NotificationCenter::workspace().post(QString::fromLatin1(VelquorDatabase::SetAsideNotification),
+                                         std::any(asidePath));
+}
+
 void VelquorDownloadDataBaseManager::creatCachesTableWithUniqueIDString(const QString &uniqueIDString)
 {
     std::lock_guard lock(m_mutex);
@@ -306,19 +373,42 @@ void VelquorDownloadDataBaseManager::creatCachesTableWithUniqueIDString(const QS
         return;
     // A file opened before and gone since held records that a new empty one would silently drop.
     const bool mayCreate = path != m_openedPath;
+    std::unique_ptr<SQLite::Database> database;
+    bool damaged = false;
     try {
-        auto database = std::make_unique<SQLite::Database>(
-            path.toStdString(), mayCreate ? SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE : SQLite::OPEN_READWRITE);
-        database->setBusyTimeout(m_busyTimeoutMs);
-        // The first statement that reads the file: a file that is no database fails here.
-        database->exec("PRAGMA journal_mode=WAL");
-        // With WAL, NORMAL stays consistent after a crash and spares an fsync on every progress write.
-        database->exec("PRAGMA synchronous=NORMAL");
-        m_database = std::move(database);
+        database = openConnection(path, mayCreate, m_busyTimeoutMs);
+    } catch (const SQLite::Exception &error) {
+        damaged = isDamaged(error);
     } catch (const std::exception &) {
+    }
+    if (database) {
+        try {
+            damaged = !passesQuickCheck(*database);
+        } catch (const SQLite::Exception &error) {
+            // Busy or out of reach for now: the file is used as it is.
+            damaged = isDamaged(error);
+        }
+    }
+    if (damaged) {
+        // Its records cannot be read again; kept aside, they make room for a fresh file that can
+        // record downloads. Where it cannot be moved it stays as it is, and nothing is recorded.
+        database.reset();
+        const QString aside = setAside(path);
+        if (!aside.isEmpty()) {
+            try {
+                database = openConnection(path, true, m_busyTimeoutMs);
+            } catch (const std::exception &) {
+            }
+            announceSetAside(aside);
+        }
+    }
+    if (!database) {
         announceUnavailable(path);
         return;
     }
+    // Known to be whole: closing it folds its log back into the file again.
+    sqlite3_db_config(database->getHandle(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
+    m_database = std::move(database);
     m_openedPath = path;
     if (!execute(QString::fromLatin1(VelquorDatabase::CreateTable),
                  QString::fromLatin1(VelquorDatabase::DownloadTable).arg(uniqueIDString), {}))

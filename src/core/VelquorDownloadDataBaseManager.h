@@ -33,10 +33,15 @@ enum VelquorDownloadUpdateOption : unsigned {
 // empty. A failed write leaves the tables as it found them and answers false; a failed read is
 // empty.
 //
-// A file that cannot be opened or read (not a database, damaged, gone since this process opened
-// it) is announced once per table choice with "VelquorDownloadDatabaseUnavailableNotification" on
-// the workspace centre (object: the file's path), so that the user learns why nothing is shown.
-// No other file is opened in its place.
+// A file that SQLite finds is no database or a damaged one when a table choice opens it is moved
+// aside, bytes and write-ahead log unchanged, under a time-stamped name beside it
+// ("Velquor.db.damaged-20261212-161800"), and a fresh file takes its place; this is announced with
+// "VelquorDownloadDatabaseSetAsideNotification" on the workspace centre (object: the new name).
+// A file that is merely locked, read-only or out of reach is never moved. A file that cannot be
+// opened or read and stays where it is (it cannot be moved, it is gone since this process opened it,
+// or it fails later) is announced once per table choice with
+// "VelquorDownloadDatabaseUnavailableNotification" (object: the file's path), so that the user
+// learns why nothing is shown; no other file is opened in its place.
 //
 // The state-change notification is posted while the connection's mutex is held (the mutex is
 // recursive, so an observer may read the database, but it must not block on another thread that
@@ -125,6 +130,8 @@ private:
     QString databaseFilePath() const;
     // Announces that the file cannot be opened or read, once per table choice.
     void announceUnavailable(const QString &path);
+    // Announces that the damaged file was moved to `asidePath` and a fresh one started.
+    void announceSetAside(const QString &asidePath);
 
     QString m_databasePath;
     mutable std::recursive_mutex m_mutex;

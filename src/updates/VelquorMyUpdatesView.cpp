@@ -219,6 +219,11 @@ void VelquorMyUpdatesView::observeNotifications()
             const auto *path = std::any_cast<QString>(&notification.object);
             m_poster.post([this, path = path ? *path : QString()] { m_alerts->openDatabaseUnavailable(path); });
         });
+    center.addObserver(
+        this, QString::fromLatin1(VelquorDatabase::SetAsideNotification), [this](const Notification &notification) {
+            const auto *path = std::any_cast<QString>(&notification.object);
+            m_poster.post([this, path = path ? *path : QString()] { m_alerts->openDatabaseSetAside(path); });
+        });
 }
 
 void VelquorMyUpdatesView::makeQueues()

@@ -26,6 +26,11 @@ void VelquorUpdatesAlerts::openDatabaseUnavailable(const QString &path)
     showMessage(VelquorCommonTool::sharedTool().localizedString(QStringLiteral("UpdateHint15")).arg(path));
 }
 
+void VelquorUpdatesAlerts::openDatabaseSetAside(const QString &asidePath)
+{
+    showMessage(VelquorCommonTool::sharedTool().localizedString(QStringLiteral("UpdateHint17")).arg(asidePath));
+}
+
 void VelquorUpdatesAlerts::openInstallNotRecorded(const QString &vehicle)
 {
     showMessage(VelquorCommonTool::sharedTool().localizedString(QStringLiteral("UpdateHint16")).arg(vehicle));

@@ -7,9 +7,9 @@
 class VelquorMyUpdatesView;
 
 // The updates page's sheets and help: the not-enough-space sheet (one at a time; when it ends the
-// card list is read again), the sheets saying that the download records cannot be read or an
-// installation could not be recorded, the end of every sheet of the page, and the help window with
-// the card picture. GUI thread.
+// card list is read again), the sheets saying that the download records cannot be read, were set
+// aside, or an installation could not be recorded, the end of every sheet of the page, and the help
+// window with the card picture. GUI thread.
 class VelquorUpdatesAlerts
 {
 public:
@@ -19,6 +19,8 @@ public:
     void openSDMemory();
     // The database file at `path` cannot be opened or read.
     void openDatabaseUnavailable(const QString &path);
+    // The database file could not be read and was moved to `asidePath`; a fresh one records from now.
+    void openDatabaseSetAside(const QString &asidePath);
     // The vehicle was extracted but its installation could not be recorded.
     void openInstallNotRecorded(const QString &vehicle);
     // A sheet of the page ended; the page passes no context and reads none.

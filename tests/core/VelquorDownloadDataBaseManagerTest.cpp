@@ -8,6 +8,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
+#include <QRegularExpression>
 #include <QSet>
 #include <QTemporaryDir>
 #include <QVariantMap>
@@ -16,6 +18,10 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <functional>
+#include <memory>
 #include <thread>
 #include <vector>
 
@@ -81,6 +87,153 @@ QSet<QString> changedColumns(const QVariantMap &before, const QVariantMap &after
     }
     return changed;
 }
+
+// Bytes that are no database; `seed` makes other ones.
+QByteArray garbage(int size, int seed = 7)
+{
+    QByteArray bytes;
+    for (int i = 0; i < size; ++i)
+        bytes.append(char((i * 131 + seed) % 251));
+    return bytes;
+}
+
+QByteArray contentsOf(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+bool writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+// A database of 40 download records written at `path`, as its bytes.
+QByteArray recordsIn(const QString &path)
+{
+    {
+        VelquorDownloadDataBaseManager earlier(path);
+        earlier.creatDBWithSerialNumber(kSerial, kAccount);
+        for (int i = 0; i < 40; ++i)
+            earlier.insertModel(record(QStringLiteral("FORD"), QStringLiteral("old%1").arg(i), 4));
+    }
+    return contentsOf(path);
+}
+
+// A damaged database file and the log left beside it (null: none).
+struct Damage
+{
+    QByteArray file;
+    QByteArray log;
+};
+
+// The names in `folder` of files set aside as damaged.
+QStringList setAsideIn(const QString &folder)
+{
+    static const QRegularExpression name(QStringLiteral(R"(^Velquor\.db\.damaged-\d{8}-\d{6}(-\d+)?$)"));
+    QStringList names;
+    for (const QString &entry : QDir(folder).entryList(QDir::Files)) {
+        if (entry.contains(QStringLiteral("damaged"))) {
+            if (name.match(entry).hasMatch())
+                names << entry;
+            else if (!entry.endsWith(QStringLiteral("-wal")) && !entry.endsWith(QStringLiteral("-shm")))
+                ADD_FAILURE() << "unexpected name " << entry.toStdString();
+        }
+    }
+    return names;
+}
+
+// What the database manager tells the workspace centre: files set aside, files it cannot use.
+class Announcements
+{
+public:
+    Announcements()
+    {
+        observe(VelquorDatabase::SetAsideNotification, m_setAside);
+        observe(VelquorDatabase::UnavailableNotification, m_unavailable);
+    }
+    ~Announcements() { NotificationCenter::workspace().removeObserver(this); }
+    Announcements(const Announcements &) = delete;
+    Announcements &operator=(const Announcements &) = delete;
+
+    QStringList setAside() const { return m_setAside; }
+    QStringList unavailable() const { return m_unavailable; }
+    void clear() const
+    {
+        m_setAside.clear();
+        m_unavailable.clear();
+    }
+
+private:
+    void observe(const char *name, QStringList &paths)
+    {
+        NotificationCenter::workspace().addObserver(this, QString::fromLatin1(name),
+                                                    [&paths](const Notification &notification) {
+                                                        const auto *path = std::any_cast<QString>(&notification.object);
+                                                        paths << (path ? *path : QStringLiteral("?"));
+                                                    });
+    }
+
+    mutable QStringList m_setAside;
+    mutable QStringList m_unavailable;
+};
+
+bool run(const QString &program, const QStringList &arguments)
+{
+    QProcess process;
+    process.start(program, arguments);
+    return process.waitForFinished(10000) && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+}
+
+// A file or folder that refuses writes, for root as for anyone. Each answers how to undo it, or
+// nothing when no means works here.
+namespace ReadOnly {
+// Without write permission (not for root), else immutable.
+std::function<void()> file(const QString &path)
+{
+    if (geteuid() != 0) {
+        QFile::setPermissions(path, QFile::ReadOwner);
+        return [path] { QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner); };
+    }
+    if (run(QStringLiteral("chattr"), {QStringLiteral("+i"), path}))
+        return [path] { run(QStringLiteral("chattr"), {QStringLiteral("-i"), path}); };
+    return {};
+}
+
+// Without write permission (not for root), else a read-only file system on it holding what it held.
+std::function<void()> folder(const QString &path)
+{
+    const auto writable = [path] {
+        QFile probe(path + QStringLiteral("/probe"));
+        const bool written = probe.open(QIODevice::WriteOnly);
+        probe.remove();
+        return written;
+    };
+    if (geteuid() != 0) {
+        QFile::setPermissions(path, QFile::ReadOwner | QFile::ExeOwner);
+        const auto unlock = [path] {
+            QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        };
+        if (!writable())
+            return unlock;
+        unlock();
+        return {};
+    }
+    QMap<QString, QByteArray> held;
+    for (const QString &name : QDir(path).entryList(QDir::Files))
+        held.insert(name, contentsOf(path + QLatin1Char('/') + name));
+    if (!run(QStringLiteral("mount"), {"-t", "tmpfs", "-o", "size=4m", "tmpfs", path}))
+        return {};
+    const auto unmount = [path] { run(QStringLiteral("umount"), {path}); };
+    for (auto it = held.cbegin(); it != held.cend(); ++it)
+        writeFile(path + QLatin1Char('/') + it.key(), it.value());
+    if (run(QStringLiteral("mount"), {"-o", "remount,ro", path}) && !writable())
+        return unmount;
+    unmount();
+    return {};
+}
+} // namespace ReadOnly
 
 class DownloadDatabaseTest : public ::testing::Test
 {
@@ -171,50 +324,171 @@ TEST(DownloadDatabaseLifecycle, TablesHaveTheColumnsInOrderAndRowsSurviveReopeni
     EXPECT_TRUE(reopened.getAllCacheData().isEmpty());
 }
 
-TEST(DownloadDatabaseLifecycle, AFileThatCannotBeReadIsToldOncePerTableChoiceAndNothingTakesItsPlace)
+TEST(DownloadDatabaseLifecycle, ADamagedFileIsSetAsideWithItsBytesAndAFreshOneRecordsFromThen)
 {
     QTemporaryDir work;
     ASSERT_TRUE(work.isValid());
-    QStringList told;
-    struct Observer
+    const Announcements told;
+    const struct
     {
-        ~Observer() { NotificationCenter::workspace().removeObserver(this); }
-    } observer;
-    NotificationCenter::workspace().addObserver(&observer,
-                                                QString::fromLatin1(VelquorDatabase::UnavailableNotification),
-                                                [&](const Notification &notification) {
-                                                    const auto *path = std::any_cast<QString>(&notification.object);
-                                                    told << (path ? *path : QStringLiteral("?"));
-                                                });
+        const char *what;
+        std::function<Damage(const QString &path)> damage;
+    } cases[] = {
+        {"garbage bytes with a log beside them",
+         [](const QString &) {
+             return Damage{garbage(8192), garbage(4096, 3)};
+         }},
+        {"a database cut to half its length",
+         [](const QString &path) {
+             const QByteArray whole = recordsIn(path);
+             return Damage{whole.left(whole.size() / 2), {}};
+         }},
+        // Opens well; only a look at every page finds it.
+        {"a database whose last page is overwritten",
+         [](const QString &path) {
+             const QByteArray whole = recordsIn(path);
+             return Damage{whole.left(whole.size() - 4096) + garbage(4096), {}};
+         }},
+    };
+    for (const auto &testCase : cases) {
+        SCOPED_TRACE(testCase.what);
+        const QString folder = work.filePath(QString::fromLatin1(testCase.what).replace(QLatin1Char(' '), '-'));
+        ASSERT_TRUE(QDir().mkpath(folder));
+        const QString path = folder + QStringLiteral("/Velquor.db");
+        const Damage damage = testCase.damage(path);
+        ASSERT_TRUE(writeFile(path, damage.file));
+        if (!damage.log.isNull()) {
+            ASSERT_TRUE(writeFile(path + QStringLiteral("-wal"), damage.log));
+        }
+        told.clear();
 
-    // Garbage bytes where the file should be.
+        VelquorDownloadDataBaseManager manager(path);
+        manager.creatDBWithSerialNumber(kSerial, kAccount);
+        const QStringList aside = setAsideIn(folder);
+        ASSERT_EQ(aside.size(), 1) << QDir(folder).entryList(QDir::Files).join(' ').toStdString();
+        const QString asidePath = folder + QLatin1Char('/') + aside.first();
+        EXPECT_EQ(contentsOf(asidePath), damage.file) << "the damaged bytes are kept";
+        if (!damage.log.isNull()) {
+            EXPECT_EQ(contentsOf(asidePath + QStringLiteral("-wal")), damage.log) << "its log goes with it";
+        }
+        EXPECT_EQ(told.setAside(), QStringList{asidePath});
+        EXPECT_TRUE(told.unavailable().isEmpty());
+
+        // A press records again, and so does an installation.
+        EXPECT_TRUE(manager.insertModel(record(QStringLiteral("FORD"), QStringLiteral("u1"), 2)));
+        EXPECT_TRUE(manager.insertModelForInstall(record(QStringLiteral("BMW"), QStringLiteral("b1"), 8)));
+        EXPECT_EQ(urlsOf(manager.getAllCacheData()), QStringList{QStringLiteral("u1")});
+
+        // Another device, the same one again and a restart use the fresh file, and tell nothing more.
+        manager.creatDBWithSerialNumber(QStringLiteral("OTHER"), kAccount);
+        EXPECT_TRUE(manager.insertModel(record(QStringLiteral("AUDI"), QStringLiteral("a1"), 2)));
+        manager.creatDBWithSerialNumber(kSerial, kAccount);
+        VelquorDownloadDataBaseManager restarted(path);
+        restarted.creatDBWithSerialNumber(kSerial, kAccount);
+        EXPECT_EQ(urlsOf(restarted.getAllCacheData()), QStringList{QStringLiteral("u1")});
+        EXPECT_EQ(restarted.getAllCacheDataForInstall().size(), 1);
+        EXPECT_EQ(told.setAside().size(), 1);
+        EXPECT_TRUE(told.unavailable().isEmpty());
+        EXPECT_EQ(setAsideIn(folder), aside);
+        EXPECT_EQ(contentsOf(asidePath), damage.file);
+    }
+}
+
+TEST(DownloadDatabaseLifecycle, AHealthyFileThatIsLockedOrReadOnlyIsNeverSetAside)
+{
+    QTemporaryDir work;
+    ASSERT_TRUE(work.isValid());
+    const Announcements told;
+    // Each case locks the file in its own way and answers how it is let go again.
+    const struct
+    {
+        const char *what;
+        std::function<std::function<void()>(const QString &path)> lock;
+    } cases[] = {
+        {"locked by another connection",
+         [](const QString &path) -> std::function<void()> {
+             auto other = std::make_shared<SQLite::Database>(path.toStdString(), SQLite::OPEN_READWRITE);
+             other->exec("PRAGMA locking_mode=EXCLUSIVE");
+             other->exec("BEGIN EXCLUSIVE");
+             other->exec("CREATE TABLE holding (x)");
+             return [other]() mutable {
+                 other->exec("ROLLBACK");
+                 other.reset(); // in exclusive locking mode only the end of the connection lets go
+             };
+         }},
+        {"a read-only file", [](const QString &path) -> std::function<void()> { return ReadOnly::file(path); }},
+        {"in a read-only folder",
+         [](const QString &path) -> std::function<void()> { return ReadOnly::folder(QFileInfo(path).absolutePath()); }},
+    };
+    for (const auto &testCase : cases) {
+        SCOPED_TRACE(testCase.what);
+        const QString folder = work.filePath(QString::fromLatin1(testCase.what).replace(QLatin1Char(' '), '-'));
+        ASSERT_TRUE(QDir().mkpath(folder));
+        const QString path = folder + QStringLiteral("/Velquor.db");
+        {
+            VelquorDownloadDataBaseManager earlier(path);
+            earlier.creatDBWithSerialNumber(kSerial, kAccount);
+            ASSERT_TRUE(earlier.insertModel(record(QStringLiteral("FORD"), QStringLiteral("u1"), 3)));
+        }
+        const QByteArray healthy = contentsOf(path);
+        const std::function<void()> unlock = testCase.lock(path);
+        if (!unlock)
+            GTEST_SKIP() << testCase.what << ": neither permissions, an immutable file nor a read-only mount work here";
+        told.clear();
+        {
+            // Every table choice while it is locked: the start, a press, another device.
+            VelquorDownloadDataBaseManager manager(path);
+            manager.setBusyTimeout(50);
+            manager.creatDBWithSerialNumber(kSerial, kAccount);
+            manager.getAllCacheData();
+            manager.insertModel(record(QStringLiteral("BMW"), QStringLiteral("b1"), 2));
+            manager.creatDBWithSerialNumber(QStringLiteral("OTHER"), kAccount);
+        }
+        EXPECT_TRUE(told.setAside().isEmpty());
+        EXPECT_TRUE(setAsideIn(folder).isEmpty());
+        EXPECT_EQ(contentsOf(path), healthy);
+        unlock();
+
+        VelquorDownloadDataBaseManager unlocked(path);
+        unlocked.creatDBWithSerialNumber(kSerial, kAccount);
+        EXPECT_EQ(urlsOf(unlocked.getModelWithVehicle(QStringLiteral("FORD"))), QStringList{QStringLiteral("u1")});
+        EXPECT_TRUE(told.setAside().isEmpty());
+    }
+}
+
+TEST(DownloadDatabaseLifecycle, AFileThatCannotBeReadAndCannotBeMovedIsToldOncePerTableChoiceAndKept)
+{
+    QTemporaryDir work;
+    ASSERT_TRUE(work.isValid());
+    const Announcements told;
+
+    // Garbage bytes where the file should be, in a folder where nothing can be renamed.
     const QString garbled = work.filePath(QStringLiteral("garbled/Velquor.db"));
     ASSERT_TRUE(QDir().mkpath(QFileInfo(garbled).absolutePath()));
-    QByteArray garbage;
-    for (int i = 0; i < 8192; ++i)
-        garbage.append(char((i * 131 + 7) % 251));
+    const QByteArray bytes = garbage(8192);
+    ASSERT_TRUE(writeFile(garbled, bytes));
+    const std::function<void()> unlock = ReadOnly::folder(QFileInfo(garbled).absolutePath());
+    if (!unlock)
+        GTEST_SKIP() << "neither folder permissions nor a read-only mount work here";
     {
-        QFile file(garbled);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        ASSERT_EQ(file.write(garbage), garbage.size());
+        VelquorDownloadDataBaseManager manager(garbled);
+        manager.creatDBWithSerialNumber(kSerial, kAccount);
+        // Every page reading and every press writing after it adds nothing.
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_TRUE(manager.getAllCacheData().isEmpty());
+            EXPECT_TRUE(manager.getModelWithVehicle(QStringLiteral("FORD")).isEmpty());
+            EXPECT_TRUE(manager.getAllCacheDataForInstall().isEmpty());
+            EXPECT_FALSE(manager.insertModel(record(QStringLiteral("FORD"), QStringLiteral("u1"), 1)));
+        }
+        EXPECT_EQ(told.unavailable(), QStringList{garbled});
+        manager.creatDBWithSerialNumber(kSerial, kAccount);
+        EXPECT_EQ(told.unavailable(), (QStringList{garbled, garbled})) << "each choice tries the file again";
     }
-    VelquorDownloadDataBaseManager manager(garbled);
-    manager.creatDBWithSerialNumber(kSerial, kAccount);
-    // Every page reading and every press writing after it adds nothing.
-    for (int i = 0; i < 3; ++i) {
-        EXPECT_TRUE(manager.getAllCacheData().isEmpty());
-        EXPECT_TRUE(manager.getModelWithVehicle(QStringLiteral("FORD")).isEmpty());
-        EXPECT_TRUE(manager.getAllCacheDataForInstall().isEmpty());
-        EXPECT_FALSE(manager.insertModel(record(QStringLiteral("FORD"), QStringLiteral("u1"), 1)));
-    }
-    EXPECT_EQ(told, QStringList{garbled});
-    manager.creatDBWithSerialNumber(kSerial, kAccount);
-    EXPECT_EQ(told, (QStringList{garbled, garbled})) << "each choice tries the file again";
-    QFile file(garbled);
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    EXPECT_EQ(file.readAll(), garbage) << "no empty database is made in its place";
+    EXPECT_TRUE(told.setAside().isEmpty());
+    EXPECT_EQ(contentsOf(garbled), bytes) << "no empty database is made in its place";
     EXPECT_EQ(QDir(QFileInfo(garbled).absolutePath()).entryList(QDir::Files),
               QStringList{QStringLiteral("Velquor.db")});
+    unlock();
 
     // A file gone since it was opened: its records are not silently replaced by an empty file.
     told.clear();
@@ -223,12 +497,12 @@ TEST(DownloadDatabaseLifecycle, AFileThatCannotBeReadIsToldOncePerTableChoiceAnd
     VelquorDownloadDataBaseManager reopened(gone);
     reopened.creatDBWithSerialNumber(kSerial, kAccount);
     EXPECT_TRUE(reopened.insertModelForInstall(record(QStringLiteral("FORD"), QStringLiteral("u1"), 8)));
-    EXPECT_TRUE(told.isEmpty());
+    EXPECT_TRUE(told.unavailable().isEmpty());
     for (const QString &name : QDir(QFileInfo(gone).absolutePath()).entryList(QDir::Files))
         ASSERT_TRUE(QFile::remove(QFileInfo(gone).absolutePath() + QLatin1Char('/') + name));
     reopened.creatDBWithSerialNumber(kSerial, kAccount);
     EXPECT_TRUE(reopened.getAllCacheDataForInstall().isEmpty());
-    EXPECT_EQ(told, QStringList{gone});
+    EXPECT_EQ(told.unavailable(), QStringList{gone});
     EXPECT_FALSE(QFileInfo::exists(gone));
 }
 
