@@ -117,9 +117,10 @@ QString VelquorInstalledListBuilder::getLanguage(const QString &path) const
     if (!VelquorCommonTool::isUsableText(directory))
         return QStringLiteral("");
     QStringList found;
-    for (const QString &code : VelquorAccount::kCardLanguageCodes) {
-        if (VelquorCommonTool::getIsHasLanFromFilePath(directory, code))
-            found.append(code);
+    for (const VelquorAccount::CardLanguage &language : VelquorAccount::kCardLanguages) {
+        if (VelquorCommonTool::getIsHasLanFromFilePath(directory, language.code) ||
+            VelquorCommonTool::getIsHasLanguageNamed(directory, language.name))
+            found.append(language.code);
     }
     return found.join(QLatin1Char('|'));
 }

@@ -23,8 +23,8 @@ public:
     // The rows; absent when no card is chosen (the list then keeps what it shows).
     std::optional<VelquorSoftwareManagementList> buildList() const;
 
-    // The language codes whose language file is in the first existing directory of `path`
-    // (directories joined with ";"), joined with "|"; empty when there is none.
+    // The codes of the languages whose language file (named by code or by language) is in the first
+    // existing directory of `path` (directories joined with ";"), joined with "|"; empty when none is.
     QString getLanguage(const QString &path) const;
     // Whether a file or directory exists at the path.
     static bool isHasInstall(const QString &path);

@@ -1,5 +1,6 @@
 #include "VelquorComboBox.h"
 
+#include <QAbstractItemView>
 #include <QKeyEvent>
 #include <QSignalBlocker>
 #include <QWheelEvent>
@@ -35,6 +36,29 @@ VelquorComboBox::VelquorComboBox(QWidget *parent) : QComboBox(parent)
         m_stringValue = itemText(index);
         emit selectionDidChange(this);
     });
+    // The list's frame hides however the list closes: a click on an item or beside the list, Return,
+    // Escape, another window taking over.
+    view()->parentWidget()->installEventFilter(this);
+}
+
+bool VelquorComboBox::isListOpen() const
+{
+    return view()->parentWidget()->isVisible();
+}
+
+bool VelquorComboBox::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::Hide && watched == view()->parentWidget() && m_reloadWaiting) {
+        // The list hides before the item clicked in it is reported: the waiting reload comes after.
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                if (m_reloadWaiting && !isListOpen())
+                    reloadData();
+            },
+            Qt::QueuedConnection);
+    }
+    return QComboBox::eventFilter(watched, event);
 }
 
 void VelquorComboBox::setDataSource(NumberOfItems numberOfItems, ItemAtIndex itemAtIndex)
@@ -45,6 +69,13 @@ void VelquorComboBox::setDataSource(NumberOfItems numberOfItems, ItemAtIndex ite
 
 void VelquorComboBox::reloadData()
 {
+    // Items replaced under the open list would move the one under the pointer, or take it away
+    // between the press and the release of the click on it.
+    if (isListOpen()) {
+        m_reloadWaiting = true;
+        return;
+    }
+    m_reloadWaiting = false;
     QStringList items;
     const qint64 count = m_numberOfItems ? qMax<qint64>(0, m_numberOfItems(this)) : 0;
     for (qint64 i = 0; i < count; ++i)

@@ -573,8 +573,12 @@ bool VelquorCommonTool::getIsHasLanFromModel(const VelquorDownloadModelPtr &mode
 {
     if (!model || !isUsableText(model->sdPath()))
         return false;
-    const QString directory = getSoftwarePathByPath(model->sdPath());
-    QString name = model->language();
+    return getIsHasLanguageNamed(getSoftwarePathByPath(model->sdPath()), model->language());
+}
+
+bool VelquorCommonTool::getIsHasLanguageNamed(const QString &directory, const QString &language)
+{
+    QString name = language;
     name.remove(QLatin1Char(' '));
     return getIsHasLanFromFilePath(directory, name);
 }

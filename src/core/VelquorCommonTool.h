@@ -101,6 +101,9 @@ public:
     static QString getContentFromFilePath(const QString &filePath);
     static QString getLinkFromFilePath(const QString &directory);
     static bool getIsHasLanFromFilePath(const QString &directory, const QString &name);
+    // Whether the directory holds the language file of a language as records name it: the name
+    // without its spaces ("Chinese Simplified" finds chinesesimplified.cfg).
+    static bool getIsHasLanguageNamed(const QString &directory, const QString &language);
     bool getIsHasLanFromModel(const VelquorDownloadModelPtr &model) const;
     // Removes card root + sdPath (as written) with everything below it.
     bool unInstallSoftwore(const VelquorDownloadModelPtr &model) const;

@@ -127,11 +127,27 @@ void VelquorCardChoice::comboBoxSelectionDidChange(VelquorComboBox *box)
         showChoice();
         return;
     }
-    const qint64 index = box->indexOfSelectedItem();
+    const qint64 index = offeredPosition(box);
     if (box == m_page.serialNumberComboBox())
         chooseDevice(index);
     else if (box == m_page.sdCardComboBox())
         chooseCardAt(index);
+}
+
+qint64 VelquorCardChoice::offeredPosition(VelquorComboBox *box) const
+{
+    // The list the user chose from was shown before any refill that came while it was open: the item
+    // counts by its text, at its shown position when that still holds it, and only if still offered.
+    const QString chosen = box->stringValue();
+    const qint64 count = numberOfItemsInComboBox(box);
+    const qint64 shown = box->indexOfSelectedItem();
+    if (shown >= 0 && shown < count && comboBoxObjectValueForItemAtIndex(box, shown) == chosen)
+        return shown;
+    for (qint64 i = 0; i < count; ++i) {
+        if (comboBoxObjectValueForItemAtIndex(box, i) == chosen)
+            return i;
+    }
+    return -1;
 }
 
 void VelquorCardChoice::chooseDevice(qint64 index)

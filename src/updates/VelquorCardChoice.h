@@ -70,6 +70,8 @@ public:
 
 private:
     void applyScan(const QList<VelquorDeviceAttributes> &scan, const QList<PathIdentity> &identities, bool askAccess);
+    // Where the item the user chose is among what the box offers now; -1 when it is offered no more.
+    qint64 offeredPosition(VelquorComboBox *box) const;
     void chooseDevice(qint64 index);
     void chooseCardAt(qint64 index);
     // The boxes show the list model's choice again.

@@ -162,18 +162,19 @@ TEST_F(Acceptance, SignInUpdateEverythingUninstallOneAndQuitDuringADownload)
             std::sort(rows.begin() + 1, rows.end());
         return rows;
     };
-    const QStringList expectedList{"OS-SOFTWARE | V3.20 | ",
-                                   "ADAS | V1.05 | ENGLISH",
-                                   "BENZ | V12.35 | GERMAN",
-                                   "BMW | V15.02 | ENGLISH/FRENCH",
-                                   "FORD | V30.00 | ENGLISH",
-                                   "HONDA | V11.40 | ENGLISH",
-                                   "MAINTENANCE_SSANGYONG | V2.10 | ENGLISH",
-                                   "TOYOTA | V20.10 | ENGLISH",
-                                   "VW | V8.20 | ENGLISH"};
+    // The languages are those whose files the card holds: BENZ keeps English beside the German it gained.
+    const QStringList expectedList{"OS-SOFTWARE | V3.20 | EN",
+                                   "ADAS | V1.05 | EN",
+                                   "BENZ | V12.35 | EN|DE",
+                                   "BMW | V15.02 | EN|FR",
+                                   "FORD | V30.00 | EN",
+                                   "HONDA | V11.40 | EN",
+                                   "MAINTENANCE_SSANGYONG | V2.10 | EN",
+                                   "TOYOTA | V20.10 | EN",
+                                   "VW | V8.20 | EN"};
     ASSERT_TRUE(waitUntil([&] { return listed() == expectedList; }, kScreenMs))
         << user.softwareRows().join("; ").toStdString();
-    const qint64 bmwRow = user.softwareRows().indexOf("BMW | V15.02 | ENGLISH/FRENCH");
+    const qint64 bmwRow = user.softwareRows().indexOf("BMW | V15.02 | EN|FR");
     ASSERT_TRUE(user.clickSoftwareRow(bmwRow)) << user.lastProblem().toStdString();
     ASSERT_TRUE(user.softwarePage()->listModels().at(bmwRow)->isSelected());
     QTest::mouseClick(user.softwarePage()->uninstallButton(), Qt::LeftButton);
@@ -184,9 +185,9 @@ TEST_F(Acceptance, SignInUpdateEverythingUninstallOneAndQuitDuringADownload)
     EXPECT_TRUE(QFileInfo::exists(europe + QStringLiteral("/VW/VERSION.TXT"))) << "its neighbours stay";
     EXPECT_TRUE(database->getModelWithVehicle(QStringLiteral("BMW")).isEmpty());
     EXPECT_TRUE(database->getAllDataWithVehicleForInstall(QStringLiteral("BMW")).isEmpty());
-    ASSERT_TRUE(waitUntil([&] { return !user.softwareRows().contains("BMW | V15.02 | ENGLISH/FRENCH"); }, kScreenMs));
+    ASSERT_TRUE(waitUntil([&] { return !user.softwareRows().contains("BMW | V15.02 | EN|FR"); }, kScreenMs));
     QStringList remaining = expectedList;
-    remaining.removeOne("BMW | V15.02 | ENGLISH/FRENCH");
+    remaining.removeOne("BMW | V15.02 | EN|FR");
     EXPECT_EQ(listed(), remaining);
 
     // Back on the updates page only BMW is offered again.

@@ -116,8 +116,10 @@ bool JourneyUser::choose(VelquorComboBox *box, const QString &itemText)
     if (!waitUntil([&] { return view->isVisible(); }, kScreenWaitMs))
         return fail(QStringLiteral("the box %1 did not open").arg(box->objectName()));
     // A list takes a click only once it has been open longer than a double click: the click that
-    // opened it must not choose an item too.
+    // opened it must not choose an item too. The list's own timer ends that wait; under load it may be
+    // due and not yet run when the time is up, so what is due runs before the click.
     waitUntil([&] { return opened.elapsed() > QApplication::doubleClickInterval() + 50; }, kScreenWaitMs);
+    QCoreApplication::processEvents();
     const int index = box->findText(itemText, Qt::MatchStartsWith);
     if (index < 0) {
         QStringList items;
@@ -139,11 +141,20 @@ bool JourneyUser::chooseCardAndDevice(const QString &cardName, const QString &se
     VelquorMyUpdatesView *page = updatesPage();
     if (!page)
         return fail(QStringLiteral("the updates page is not there"));
+    // Nothing under the cover can be clicked; the boxes are chosen from once their lists have come.
     // The card list comes from a scan of the volumes: wait until it names the card.
-    if (!waitUntil([&] { return page->devices().size() > 0; }, kScreenWaitMs))
+    if (!waitUntil([&] { return !mainScreen()->isInitializing() && page->devices().size() > 0; }, kScreenWaitMs))
         return fail(QStringLiteral("no card volume was found"));
     if (!choose(page->sdCardComboBox(), cardName + QLatin1Char(':')))
         return false;
+    // The devices are offered once a card is chosen and the account's devices have come.
+    const auto offersDevice = [&] {
+        const auto list = page->myUpdatesModel();
+        return !mainScreen()->isInitializing() && list && VelquorCommonTool::isUsableText(list->sdPath()) &&
+               list->serialNumbers().contains(serialNumber);
+    };
+    if (!waitUntil(offersDevice, kScreenWaitMs))
+        return fail(QStringLiteral("the device %1 was not offered").arg(serialNumber));
     if (!choose(page->serialNumberComboBox(), serialNumber))
         return false;
     const auto list = page->myUpdatesModel();

@@ -337,6 +337,31 @@ TEST_F(SoftwareManagementPage, AFolderThatCannotBeRemovedIsNamedAndKeepsItsRecor
     EXPECT_EQ(rowsShown(), QStringList{"001 BMW V31.50 EN"});
 }
 
+TEST_F(SoftwareManagementPage, TheLanguageColumnNamesTheLanguageFilesOnTheCardWhateverTheRecordsSay)
+{
+    // A folder that tells letter cases apart: each file is found as named, not by the card's folding.
+    QTemporaryDir card;
+    const QString root = card.path();
+    ASSERT_TRUE(writeFile(root + "/Scan/VERSION.TXT", "V3.20"));
+    ASSERT_TRUE(writeFile(root + "/Scan/english.cfg", "LANGUAGE=English"));
+    // Updated with an append package and German: the records name only the language of the update.
+    ASSERT_TRUE(writeFile(root + "/Vehicles/Europe/BENZ/VERSION.TXT", "V12.35"));
+    ASSERT_TRUE(writeFile(root + "/Vehicles/Europe/BENZ/english.cfg", "LANGUAGE=English"));
+    ASSERT_TRUE(writeFile(root + "/Vehicles/Europe/BENZ/GERMAN.CFG", "LANGUAGE=German"));
+    // Files named by code and by a language of two words, in their other cases.
+    ASSERT_TRUE(writeFile(root + "/AUDI/ChineseSimplified.cfg", "cn"));
+    ASSERT_TRUE(writeFile(root + "/AUDI/EN.cfg", "en"));
+    ASSERT_TRUE(writeFile(root + "/AUDI/French.cfg", "fr"));
+    addRecords({installed("OS-SOFTWARE", "OS-SOFTWARE", "V3.20", "English", "Scan"),
+                installed("BENZ", "BENZ", "V12.35", "German", "Vehicles/Europe/BENZ"),
+                installed("AUDI", "AUDI", "V1.00", "Chinese Simplified", "AUDI")});
+    VelquorCommonTool::sharedTool().setSaveFilePath(root);
+
+    ASSERT_TRUE(rebuildShows(3));
+    EXPECT_EQ(rowsShown().join(" ; ").toStdString(),
+              "001 OS-SOFTWARE V3.20 EN ; 002 BENZ V12.35 EN|DE ; 003 AUDI V1.00 EN|FR|CN");
+}
+
 TEST_F(SoftwareManagementPage, ALongTextEndsInAnEllipsisUntilTheUserDragsItsColumnWider)
 {
     QTemporaryDir card;

@@ -6,6 +6,7 @@
 #include "updates/VelquorCacheCleanup.h"
 #include "updates/VelquorMyUpdatesTableRowView.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QLabel>
 #include <QProcess>
@@ -282,6 +283,43 @@ TEST_F(UpdatesPageFixture, OnlyTheOpenedListChoosesACardOrDevice)
     EXPECT_EQ(refreshRequests.load(), 2);
     EXPECT_EQ(list->serialNumber(), kLiteDevice);
     EXPECT_EQ(database().uniqueIDString(), VelquorDownloadDataBaseManager::uniqueIDStringFor(kLiteDevice, kAccount));
+}
+
+TEST_F(UpdatesPageFixture, AListRefilledWhileOpenChoosesTheDeviceTheUserClicked)
+{
+    setCardFolders({"SDCARD"});
+    loadProducts();
+    ASSERT_TRUE(waitUntil([&] { return page->devices().size() == 1; }));
+    choose(page->serialNumberComboBox(), kProDevice);
+    ASSERT_TRUE(waitUntil([&] { return deliveries.load() == 1; }, 10000));
+    VelquorCacheCleanup::queue().sync([] {});
+
+    // Opened while a vehicle downloads, the list offers only the chosen device.
+    VelquorComboBox *devices = page->serialNumberComboBox();
+    QAbstractItemView *view = devices->view();
+    database().insertModel(record("BENZ", VelquorDownloadStateDownloading));
+    QTest::keyClick(devices, Qt::Key_Space);
+    ASSERT_TRUE(waitUntil([&] { return view->isVisible(); }));
+    ASSERT_EQ(devices->count(), 1);
+    ASSERT_EQ(devices->itemText(0), kProDevice);
+    const QPoint seen = view->visualRect(view->model()->index(0, 0)).center();
+
+    // The download ends, and the rescan that follows (a card came too) lands while the list is open.
+    database().deleteModelWithVehicle("BENZ");
+    setCardFolders({"SDCARD", "SPARE"});
+    page->reloadSDCard(false);
+    ASSERT_TRUE(waitUntil([&] { return page->devices().size() == 2; }));
+
+    // The click on the device the user sees chooses that device.
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, seen);
+    ASSERT_TRUE(waitUntil([&] { return !view->isVisible(); }, 2000)) << "the click went nowhere";
+    ASSERT_TRUE(waitUntil([&] { return deliveries.load() == 2; }, 10000));
+    EXPECT_EQ(refreshRequests.load(), 2);
+    EXPECT_EQ(list->serialNumber().toStdString(), kProDevice.toStdString());
+    EXPECT_EQ(database().uniqueIDString(), VelquorDownloadDataBaseManager::uniqueIDStringFor(kProDevice, kAccount));
+    // Closed, the box offers what the page offers now.
+    EXPECT_TRUE(waitUntil([&] { return devices->count() == 2; }));
+    EXPECT_EQ(devices->currentText().toStdString(), kProDevice.toStdString());
 }
 
 TEST_F(UpdatesPageFixture, AnUnwritableCardIsAskedForOnceWhileItStaysMounted)
