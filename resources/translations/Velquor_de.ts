@@ -253,6 +253,16 @@
         <extracomment>Alert: a package was written to the SD card but its installation could not be recorded in the database; %1 is the vehicle (software) name.</extracomment>
         <translation>Die Installation von %1 konnte nicht gespeichert werden, daher wird sie nicht als installiert angezeigt. Die heruntergeladenen Dateien wurden behalten. Sorgen Sie für freien Speicherplatz auf dem Laufwerk mit Ihrem Dokumente-Ordner und installieren Sie %1 dann erneut.</translation>
     </message>
+    <message id="UpdateHint17">
+        <source>The SD card is write-protected, so nothing was installed. Your downloaded files were kept. Unlock the card with the switch on its side, or insert it again, then install again.</source>
+        <extracomment>Alert: nothing was installed because the SD card takes no writes (its lock switch is on, or the system made it read-only); the downloaded files were kept.</extracomment>
+        <translation>Die SD-Karte ist schreibgeschützt, daher wurde nichts installiert. Die heruntergeladenen Dateien wurden behalten. Entsperren Sie die Karte mit dem Schalter an der Seite oder stecken Sie sie erneut ein, und installieren Sie dann erneut.</translation>
+    </message>
+    <message id="UpdateHint18">
+        <source>The extractor 7zz is missing or cannot be started, so nothing was installed. Your downloaded files were kept. Install the 7zip package, then install again.</source>
+        <extracomment>Alert: nothing was installed because the archive extractor program 7zz (from the package 7zip) is missing or cannot be started; the downloaded files were kept. Keep the names 7zz and 7zip as they are.</extracomment>
+        <translation>Das Entpackprogramm 7zz fehlt oder kann nicht gestartet werden, daher wurde nichts installiert. Die heruntergeladenen Dateien wurden behalten. Installieren Sie das Paket 7zip, und installieren Sie dann erneut.</translation>
+    </message>
     <message id="Update9">
         <source>SD card</source>
         <extracomment>Updates page: caption before the SD card choice.</extracomment>

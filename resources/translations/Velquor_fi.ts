@@ -253,6 +253,16 @@
         <extracomment>Alert: a package was written to the SD card but its installation could not be recorded in the database; %1 is the vehicle (software) name.</extracomment>
         <translation>Kohteen %1 asennusta ei voitu tallentaa, joten sitä ei näytetä asennettuna. Sen ladatut tiedostot säilytettiin. Varmista, että Tiedostot-kansion levyllä on vapaata tilaa, ja asenna %1 sitten uudelleen.</translation>
     </message>
+    <message id="UpdateHint17">
+        <source>The SD card is write-protected, so nothing was installed. Your downloaded files were kept. Unlock the card with the switch on its side, or insert it again, then install again.</source>
+        <extracomment>Alert: nothing was installed because the SD card takes no writes (its lock switch is on, or the system made it read-only); the downloaded files were kept.</extracomment>
+        <translation>SD-kortti on kirjoitussuojattu, joten mitään ei asennettu. Ladatut tiedostot säilytettiin. Avaa kortin lukitus sen sivussa olevalla kytkimellä tai aseta kortti uudelleen, ja asenna sitten uudelleen.</translation>
+    </message>
+    <message id="UpdateHint18">
+        <source>The extractor 7zz is missing or cannot be started, so nothing was installed. Your downloaded files were kept. Install the 7zip package, then install again.</source>
+        <extracomment>Alert: nothing was installed because the archive extractor program 7zz (from the package 7zip) is missing or cannot be started; the downloaded files were kept. Keep the names 7zz and 7zip as they are.</extracomment>
+        <translation>Purkuohjelma 7zz puuttuu tai sitä ei voi käynnistää, joten mitään ei asennettu. Ladatut tiedostot säilytettiin. Asenna 7zip-paketti ja asenna sitten uudelleen.</translation>
+    </message>
     <message id="Update9">
         <source>SD card</source>
         <extracomment>Updates page: caption before the SD card choice.</extracomment>

@@ -253,6 +253,16 @@
         <extracomment>Alert: a package was written to the SD card but its installation could not be recorded in the database; %1 is the vehicle (software) name.</extracomment>
         <translation>L’installation de %1 n’a pas pu être enregistrée ; il n’est donc pas affiché comme installé. Ses fichiers téléchargés ont été conservés. Libérez de l’espace sur le disque qui contient votre dossier Documents, puis installez à nouveau %1.</translation>
     </message>
+    <message id="UpdateHint17">
+        <source>The SD card is write-protected, so nothing was installed. Your downloaded files were kept. Unlock the card with the switch on its side, or insert it again, then install again.</source>
+        <extracomment>Alert: nothing was installed because the SD card takes no writes (its lock switch is on, or the system made it read-only); the downloaded files were kept.</extracomment>
+        <translation>La carte SD est protégée en écriture ; rien n’a donc été installé. Les fichiers téléchargés ont été conservés. Déverrouillez la carte avec le commutateur sur le côté ou réinsérez-la, puis installez à nouveau.</translation>
+    </message>
+    <message id="UpdateHint18">
+        <source>The extractor 7zz is missing or cannot be started, so nothing was installed. Your downloaded files were kept. Install the 7zip package, then install again.</source>
+        <extracomment>Alert: nothing was installed because the archive extractor program 7zz (from the package 7zip) is missing or cannot be started; the downloaded files were kept. Keep the names 7zz and 7zip as they are.</extracomment>
+        <translation>L’outil d’extraction 7zz est absent ou ne peut pas être lancé ; rien n’a donc été installé. Les fichiers téléchargés ont été conservés. Installez le paquet 7zip, puis installez à nouveau.</translation>
+    </message>
     <message id="Update9">
         <source>SD card</source>
         <extracomment>Updates page: caption before the SD card choice.</extracomment>

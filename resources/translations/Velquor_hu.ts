@@ -253,6 +253,16 @@
         <extracomment>Alert: a package was written to the SD card but its installation could not be recorded in the database; %1 is the vehicle (software) name.</extracomment>
         <translation>A(z) %1 telepítését nem sikerült rögzíteni, ezért nem jelenik meg telepítettként. A letöltött fájlok megmaradtak. Gondoskodjon szabad helyről a Dokumentumok mappát tartalmazó lemezen, majd telepítse újra: %1.</translation>
     </message>
+    <message id="UpdateHint17">
+        <source>The SD card is write-protected, so nothing was installed. Your downloaded files were kept. Unlock the card with the switch on its side, or insert it again, then install again.</source>
+        <extracomment>Alert: nothing was installed because the SD card takes no writes (its lock switch is on, or the system made it read-only); the downloaded files were kept.</extracomment>
+        <translation>Az SD-kártya írásvédett, ezért semmi sem lett telepítve. A letöltött fájlok megmaradtak. Oldja fel a kártya zárolását az oldalán lévő kapcsolóval, vagy helyezze be újra, majd telepítse újra.</translation>
+    </message>
+    <message id="UpdateHint18">
+        <source>The extractor 7zz is missing or cannot be started, so nothing was installed. Your downloaded files were kept. Install the 7zip package, then install again.</source>
+        <extracomment>Alert: nothing was installed because the archive extractor program 7zz (from the package 7zip) is missing or cannot be started; the downloaded files were kept. Keep the names 7zz and 7zip as they are.</extracomment>
+        <translation>A 7zz kicsomagoló hiányzik vagy nem indítható, ezért semmi sem lett telepítve. A letöltött fájlok megmaradtak. Telepítse a 7zip csomagot, majd telepítse újra.</translation>
+    </message>
     <message id="Update9">
         <source>SD card</source>
         <extracomment>Updates page: caption before the SD card choice.</extracomment>

@@ -253,6 +253,16 @@
         <extracomment>Alert: a package was written to the SD card but its installation could not be recorded in the database; %1 is the vehicle (software) name.</extracomment>
         <translation>%1의 설치를 기록할 수 없어 설치된 것으로 표시되지 않습니다. 다운로드한 파일은 보존되었습니다. 문서 폴더가 있는 디스크에 여유 공간을 확보한 다음 %1을(를) 다시 설치하십시오.</translation>
     </message>
+    <message id="UpdateHint17">
+        <source>The SD card is write-protected, so nothing was installed. Your downloaded files were kept. Unlock the card with the switch on its side, or insert it again, then install again.</source>
+        <extracomment>Alert: nothing was installed because the SD card takes no writes (its lock switch is on, or the system made it read-only); the downloaded files were kept.</extracomment>
+        <translation>SD 카드가 쓰기 방지되어 있어 아무것도 설치되지 않았습니다. 다운로드한 파일은 보존되었습니다. 카드 옆면의 스위치로 잠금을 해제하거나 카드를 다시 넣은 다음 다시 설치하십시오.</translation>
+    </message>
+    <message id="UpdateHint18">
+        <source>The extractor 7zz is missing or cannot be started, so nothing was installed. Your downloaded files were kept. Install the 7zip package, then install again.</source>
+        <extracomment>Alert: nothing was installed because the archive extractor program 7zz (from the package 7zip) is missing or cannot be started; the downloaded files were kept. Keep the names 7zz and 7zip as they are.</extracomment>
+        <translation>압축 해제 프로그램 7zz가 없거나 시작할 수 없어 아무것도 설치되지 않았습니다. 다운로드한 파일은 보존되었습니다. 7zip 패키지를 설치한 다음 다시 설치하십시오.</translation>
+    </message>
     <message id="Update9">
         <source>SD card</source>
         <extracomment>Updates page: caption before the SD card choice.</extracomment>

@@ -253,6 +253,16 @@
         <extracomment>Alert: a package was written to the SD card but its installation could not be recorded in the database; %1 is the vehicle (software) name.</extracomment>
         <translation>De installatie van %1 kon niet worden vastgelegd, dus wordt het niet als geïnstalleerd getoond. De gedownloade bestanden zijn bewaard. Zorg voor vrije ruimte op de schijf met uw map Documenten en installeer %1 daarna opnieuw.</translation>
     </message>
+    <message id="UpdateHint17">
+        <source>The SD card is write-protected, so nothing was installed. Your downloaded files were kept. Unlock the card with the switch on its side, or insert it again, then install again.</source>
+        <extracomment>Alert: nothing was installed because the SD card takes no writes (its lock switch is on, or the system made it read-only); the downloaded files were kept.</extracomment>
+        <translation>De SD-kaart is tegen schrijven beveiligd, dus er is niets geïnstalleerd. De gedownloade bestanden zijn bewaard. Ontgrendel de kaart met het schuifje aan de zijkant of plaats hem opnieuw, en installeer daarna opnieuw.</translation>
+    </message>
+    <message id="UpdateHint18">
+        <source>The extractor 7zz is missing or cannot be started, so nothing was installed. Your downloaded files were kept. Install the 7zip package, then install again.</source>
+        <extracomment>Alert: nothing was installed because the archive extractor program 7zz (from the package 7zip) is missing or cannot be started; the downloaded files were kept. Keep the names 7zz and 7zip as they are.</extracomment>
+        <translation>Het uitpakprogramma 7zz ontbreekt of kan niet worden gestart, dus er is niets geïnstalleerd. De gedownloade bestanden zijn bewaard. Installeer het pakket 7zip en installeer daarna opnieuw.</translation>
+    </message>
     <message id="Update9">
         <source>SD card</source>
         <extracomment>Updates page: caption before the SD card choice.</extracomment>

@@ -253,6 +253,16 @@
         <extracomment>Alert: a package was written to the SD card but its installation could not be recorded in the database; %1 is the vehicle (software) name.</extracomment>
         <translation>Nie udało się zapisać instalacji %1, dlatego nie jest wyświetlane jako zainstalowane. Pobrane pliki zostały zachowane. Zwolnij miejsce na dysku, na którym znajduje się folder Dokumenty, a następnie zainstaluj %1 ponownie.</translation>
     </message>
+    <message id="UpdateHint17">
+        <source>The SD card is write-protected, so nothing was installed. Your downloaded files were kept. Unlock the card with the switch on its side, or insert it again, then install again.</source>
+        <extracomment>Alert: nothing was installed because the SD card takes no writes (its lock switch is on, or the system made it read-only); the downloaded files were kept.</extracomment>
+        <translation>Karta SD jest zabezpieczona przed zapisem, dlatego nic nie zostało zainstalowane. Pobrane pliki zostały zachowane. Odblokuj kartę przełącznikiem z boku lub włóż ją ponownie, a następnie zainstaluj ponownie.</translation>
+    </message>
+    <message id="UpdateHint18">
+        <source>The extractor 7zz is missing or cannot be started, so nothing was installed. Your downloaded files were kept. Install the 7zip package, then install again.</source>
+        <extracomment>Alert: nothing was installed because the archive extractor program 7zz (from the package 7zip) is missing or cannot be started; the downloaded files were kept. Keep the names 7zz and 7zip as they are.</extracomment>
+        <translation>Brakuje programu do rozpakowywania 7zz lub nie można go uruchomić, dlatego nic nie zostało zainstalowane. Pobrane pliki zostały zachowane. Zainstaluj pakiet 7zip, a następnie zainstaluj ponownie.</translation>
+    </message>
     <message id="Update9">
         <source>SD card</source>
         <extracomment>Updates page: caption before the SD card choice.</extracomment>

@@ -253,6 +253,16 @@
         <extracomment>Alert: a package was written to the SD card but its installation could not be recorded in the database; %1 is the vehicle (software) name.</extracomment>
         <translation>Não foi possível registar a instalação de %1, pelo que não é mostrado como instalado. Os ficheiros transferidos foram mantidos. Liberte espaço no disco que contém a pasta Documentos e instale %1 novamente.</translation>
     </message>
+    <message id="UpdateHint17">
+        <source>The SD card is write-protected, so nothing was installed. Your downloaded files were kept. Unlock the card with the switch on its side, or insert it again, then install again.</source>
+        <extracomment>Alert: nothing was installed because the SD card takes no writes (its lock switch is on, or the system made it read-only); the downloaded files were kept.</extracomment>
+        <translation>O cartão SD está protegido contra escrita, pelo que nada foi instalado. Os ficheiros transferidos foram mantidos. Desbloqueie o cartão com o interruptor lateral ou volte a inseri-lo e instale novamente.</translation>
+    </message>
+    <message id="UpdateHint18">
+        <source>The extractor 7zz is missing or cannot be started, so nothing was installed. Your downloaded files were kept. Install the 7zip package, then install again.</source>
+        <extracomment>Alert: nothing was installed because the archive extractor program 7zz (from the package 7zip) is missing or cannot be started; the downloaded files were kept. Keep the names 7zz and 7zip as they are.</extracomment>
+        <translation>O extrator 7zz não está instalado ou não pode ser iniciado, pelo que nada foi instalado. Os ficheiros transferidos foram mantidos. Instale o pacote 7zip e instale novamente.</translation>
+    </message>
     <message id="Update9">
         <source>SD card</source>
         <extracomment>Updates page: caption before the SD card choice.</extracomment>

@@ -253,6 +253,16 @@
         <extracomment>Alert: a package was written to the SD card but its installation could not be recorded in the database; %1 is the vehicle (software) name.</extracomment>
         <translation>Не удалось записать установку %1, поэтому оно не отображается как установленное. Загруженные файлы сохранены. Освободите место на диске с папкой «Документы», затем установите %1 снова.</translation>
     </message>
+    <message id="UpdateHint17">
+        <source>The SD card is write-protected, so nothing was installed. Your downloaded files were kept. Unlock the card with the switch on its side, or insert it again, then install again.</source>
+        <extracomment>Alert: nothing was installed because the SD card takes no writes (its lock switch is on, or the system made it read-only); the downloaded files were kept.</extracomment>
+        <translation>SD-карта защищена от записи, поэтому ничего не установлено. Загруженные файлы сохранены. Снимите блокировку переключателем сбоку карты или вставьте её заново, затем повторите установку.</translation>
+    </message>
+    <message id="UpdateHint18">
+        <source>The extractor 7zz is missing or cannot be started, so nothing was installed. Your downloaded files were kept. Install the 7zip package, then install again.</source>
+        <extracomment>Alert: nothing was installed because the archive extractor program 7zz (from the package 7zip) is missing or cannot be started; the downloaded files were kept. Keep the names 7zz and 7zip as they are.</extracomment>
+        <translation>Программа распаковки 7zz отсутствует или не запускается, поэтому ничего не установлено. Загруженные файлы сохранены. Установите пакет 7zip, затем повторите установку.</translation>
+    </message>
     <message id="Update9">
         <source>SD card</source>
         <extracomment>Updates page: caption before the SD card choice.</extracomment>

@@ -253,6 +253,16 @@
         <extracomment>Alert: a package was written to the SD card but its installation could not be recorded in the database; %1 is the vehicle (software) name.</extracomment>
         <translation>ไม่สามารถบันทึกการติดตั้ง %1 ได้ จึงไม่แสดงว่าติดตั้งแล้ว ไฟล์ที่ดาวน์โหลดยังถูกเก็บไว้ กรุณาตรวจสอบว่าดิสก์ที่มีโฟลเดอร์เอกสารมีพื้นที่ว่าง แล้วติดตั้ง %1 อีกครั้ง</translation>
     </message>
+    <message id="UpdateHint17">
+        <source>The SD card is write-protected, so nothing was installed. Your downloaded files were kept. Unlock the card with the switch on its side, or insert it again, then install again.</source>
+        <extracomment>Alert: nothing was installed because the SD card takes no writes (its lock switch is on, or the system made it read-only); the downloaded files were kept.</extracomment>
+        <translation>การ์ด SD ถูกป้องกันการเขียน จึงไม่ได้ติดตั้งสิ่งใด ไฟล์ที่ดาวน์โหลดยังถูกเก็บไว้ กรุณาปลดล็อกการ์ดด้วยสวิตช์ด้านข้างหรือเสียบการ์ดใหม่ แล้วติดตั้งอีกครั้ง</translation>
+    </message>
+    <message id="UpdateHint18">
+        <source>The extractor 7zz is missing or cannot be started, so nothing was installed. Your downloaded files were kept. Install the 7zip package, then install again.</source>
+        <extracomment>Alert: nothing was installed because the archive extractor program 7zz (from the package 7zip) is missing or cannot be started; the downloaded files were kept. Keep the names 7zz and 7zip as they are.</extracomment>
+        <translation>ไม่พบโปรแกรมแตกไฟล์ 7zz หรือไม่สามารถเริ่มทำงานได้ จึงไม่ได้ติดตั้งสิ่งใด ไฟล์ที่ดาวน์โหลดยังถูกเก็บไว้ กรุณาติดตั้งแพ็กเกจ 7zip แล้วติดตั้งอีกครั้ง</translation>
+    </message>
     <message id="Update9">
         <source>SD card</source>
         <extracomment>Updates page: caption before the SD card choice.</extracomment>

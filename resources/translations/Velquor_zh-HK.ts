@@ -253,6 +253,16 @@
         <extracomment>Alert: a package was written to the SD card but its installation could not be recorded in the database; %1 is the vehicle (software) name.</extracomment>
         <translation>無法記錄 %1 的安裝，因此不會顯示為已安裝。已下載的檔案已保留。請確保存放「文件」資料夾的磁碟有可用空間，然後再次安裝 %1。</translation>
     </message>
+    <message id="UpdateHint17">
+        <source>The SD card is write-protected, so nothing was installed. Your downloaded files were kept. Unlock the card with the switch on its side, or insert it again, then install again.</source>
+        <extracomment>Alert: nothing was installed because the SD card takes no writes (its lock switch is on, or the system made it read-only); the downloaded files were kept.</extracomment>
+        <translation>SD卡已防寫，因此未安裝任何內容。已下載的檔案已保留。請用卡側的開關解除鎖定或重新插入SD卡，然後再次安裝。</translation>
+    </message>
+    <message id="UpdateHint18">
+        <source>The extractor 7zz is missing or cannot be started, so nothing was installed. Your downloaded files were kept. Install the 7zip package, then install again.</source>
+        <extracomment>Alert: nothing was installed because the archive extractor program 7zz (from the package 7zip) is missing or cannot be started; the downloaded files were kept. Keep the names 7zz and 7zip as they are.</extracomment>
+        <translation>解壓縮程式 7zz 不存在或無法啟動，因此未安裝任何內容。已下載的檔案已保留。請安裝 7zip 套件，然後再次安裝。</translation>
+    </message>
     <message id="Update9">
         <source>SD card</source>
         <extracomment>Updates page: caption before the SD card choice.</extracomment>
