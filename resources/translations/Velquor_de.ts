@@ -258,6 +258,16 @@
         <extracomment>Alert, shown once: the database file could not be read, so it was moved aside and a new, empty one was started; %1 is the path it was moved to. The quoted name is the Software management page's title.</extracomment>
         <translation>Die bisherigen Download- und Installationsdaten konnten nicht gelesen werden. Sie wurden nach %1 verschoben, und neue Daten wurden angelegt, damit Downloads wieder funktionieren. Software, die bereits auf der SD-Karte ist, bleibt erhalten, wird aber erneut zum Download angeboten und erst nach einer erneuten Installation unter „Softwareverwaltung“ aufgeführt.</translation>
     </message>
+    <message id="UpdateHint18">
+        <source>The SD card is write-protected, so nothing was installed. Your downloaded files were kept. Unlock the card with the switch on its side, or insert it again, then install again.</source>
+        <extracomment>Alert: nothing was installed because the SD card takes no writes (its lock switch is on, or the system made it read-only); the downloaded files were kept.</extracomment>
+        <translation>Die SD-Karte ist schreibgeschützt, daher wurde nichts installiert. Die heruntergeladenen Dateien wurden behalten. Entsperren Sie die Karte mit dem Schalter an der Seite oder stecken Sie sie erneut ein, und installieren Sie dann erneut.</translation>
+    </message>
+    <message id="UpdateHint19">
+        <source>The extractor 7zz is missing or cannot be started, so nothing was installed. Your downloaded files were kept. Install the 7zip package, then install again.</source>
+        <extracomment>Alert: nothing was installed because the archive extractor program 7zz (from the package 7zip) is missing or cannot be started; the downloaded files were kept. Keep the names 7zz and 7zip as they are.</extracomment>
+        <translation>Das Entpackprogramm 7zz fehlt oder kann nicht gestartet werden, daher wurde nichts installiert. Die heruntergeladenen Dateien wurden behalten. Installieren Sie das Paket 7zip, und installieren Sie dann erneut.</translation>
+    </message>
     <message id="Update9">
         <source>SD card</source>
         <extracomment>Updates page: caption before the SD card choice.</extracomment>

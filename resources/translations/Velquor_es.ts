@@ -258,6 +258,16 @@
         <extracomment>Alert, shown once: the database file could not be read, so it was moved aside and a new, empty one was started; %1 is the path it was moved to. The quoted name is the Software management page's title.</extracomment>
         <translation>No se pudieron leer los registros anteriores de descargas e instalaciones. Se movieron a %1 y se crearon registros nuevos para que las descargas vuelvan a funcionar. El software que ya está en la tarjeta SD se conserva, pero se ofrecerá de nuevo para descargar y solo aparecerá en «Gestión de software» después de volver a instalarlo.</translation>
     </message>
+    <message id="UpdateHint18">
+        <source>The SD card is write-protected, so nothing was installed. Your downloaded files were kept. Unlock the card with the switch on its side, or insert it again, then install again.</source>
+        <extracomment>Alert: nothing was installed because the SD card takes no writes (its lock switch is on, or the system made it read-only); the downloaded files were kept.</extracomment>
+        <translation>La tarjeta SD está protegida contra escritura, por lo que no se instaló nada. Se han conservado los archivos descargados. Desbloquee la tarjeta con el interruptor lateral o vuelva a insertarla y, después, instale de nuevo.</translation>
+    </message>
+    <message id="UpdateHint19">
+        <source>The extractor 7zz is missing or cannot be started, so nothing was installed. Your downloaded files were kept. Install the 7zip package, then install again.</source>
+        <extracomment>Alert: nothing was installed because the archive extractor program 7zz (from the package 7zip) is missing or cannot be started; the downloaded files were kept. Keep the names 7zz and 7zip as they are.</extracomment>
+        <translation>El extractor 7zz no está disponible o no se puede iniciar, por lo que no se instaló nada. Se han conservado los archivos descargados. Instale el paquete 7zip y, después, instale de nuevo.</translation>
+    </message>
     <message id="Update9">
         <source>SD card</source>
         <extracomment>Updates page: caption before the SD card choice.</extracomment>

@@ -258,6 +258,16 @@
         <extracomment>Alert, shown once: the database file could not be read, so it was moved aside and a new, empty one was started; %1 is the path it was moved to. The quoted name is the Software management page's title.</extracomment>
         <translation>Les anciens enregistrements de téléchargement et d'installation n'ont pas pu être lus. Ils ont été déplacés vers %1 et de nouveaux enregistrements ont été créés afin que les téléchargements fonctionnent à nouveau. Les logiciels déjà présents sur la carte SD sont conservés, mais ils seront de nouveau proposés au téléchargement et n'apparaîtront dans « Gestion des logiciels » qu'après une nouvelle installation.</translation>
     </message>
+    <message id="UpdateHint18">
+        <source>The SD card is write-protected, so nothing was installed. Your downloaded files were kept. Unlock the card with the switch on its side, or insert it again, then install again.</source>
+        <extracomment>Alert: nothing was installed because the SD card takes no writes (its lock switch is on, or the system made it read-only); the downloaded files were kept.</extracomment>
+        <translation>La carte SD est protégée en écriture ; rien n’a donc été installé. Les fichiers téléchargés ont été conservés. Déverrouillez la carte avec le commutateur sur le côté ou réinsérez-la, puis installez à nouveau.</translation>
+    </message>
+    <message id="UpdateHint19">
+        <source>The extractor 7zz is missing or cannot be started, so nothing was installed. Your downloaded files were kept. Install the 7zip package, then install again.</source>
+        <extracomment>Alert: nothing was installed because the archive extractor program 7zz (from the package 7zip) is missing or cannot be started; the downloaded files were kept. Keep the names 7zz and 7zip as they are.</extracomment>
+        <translation>L’outil d’extraction 7zz est absent ou ne peut pas être lancé ; rien n’a donc été installé. Les fichiers téléchargés ont été conservés. Installez le paquet 7zip, puis installez à nouveau.</translation>
+    </message>
     <message id="Update9">
         <source>SD card</source>
         <extracomment>Updates page: caption before the SD card choice.</extracomment>

@@ -258,6 +258,16 @@
         <extracomment>Alert, shown once: the database file could not be read, so it was moved aside and a new, empty one was started; %1 is the path it was moved to. The quoted name is the Software management page's title.</extracomment>
         <translation>לא ניתן היה לקרוא את רשומות ההורדה וההתקנה הקודמות. הן הועברו אל %1 ונוצרו רשומות חדשות כדי שההורדות יפעלו שוב. תוכנה שכבר נמצאת בכרטיס ה-SD נשמרת, אך היא תוצע שוב להורדה ותופיע תחת "ניהול תוכנה" רק לאחר שתותקן מחדש.</translation>
     </message>
+    <message id="UpdateHint18">
+        <source>The SD card is write-protected, so nothing was installed. Your downloaded files were kept. Unlock the card with the switch on its side, or insert it again, then install again.</source>
+        <extracomment>Alert: nothing was installed because the SD card takes no writes (its lock switch is on, or the system made it read-only); the downloaded files were kept.</extracomment>
+        <translation>כרטיס ה-SD מוגן מפני כתיבה, ולכן לא הותקן דבר. הקבצים שהורדו נשמרו. יש לשחרר את נעילת הכרטיס בעזרת המתג שבצידו או להכניס אותו מחדש, ולאחר מכן להתקין שוב.</translation>
+    </message>
+    <message id="UpdateHint19">
+        <source>The extractor 7zz is missing or cannot be started, so nothing was installed. Your downloaded files were kept. Install the 7zip package, then install again.</source>
+        <extracomment>Alert: nothing was installed because the archive extractor program 7zz (from the package 7zip) is missing or cannot be started; the downloaded files were kept. Keep the names 7zz and 7zip as they are.</extracomment>
+        <translation>תוכנת החילוץ 7zz חסרה או שלא ניתן להפעיל אותה, ולכן לא הותקן דבר. הקבצים שהורדו נשמרו. יש להתקין את החבילה 7zip, ולאחר מכן להתקין שוב.</translation>
+    </message>
     <message id="Update9">
         <source>SD card</source>
         <extracomment>Updates page: caption before the SD card choice.</extracomment>

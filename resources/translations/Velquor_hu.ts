@@ -258,6 +258,16 @@
         <extracomment>Alert, shown once: the database file could not be read, so it was moved aside and a new, empty one was started; %1 is the path it was moved to. The quoted name is the Software management page's title.</extracomment>
         <translation>A korábbi letöltési és telepítési adatokat nem sikerült beolvasni. Ezek ide kerültek át: %1, és új adatok jöttek létre, így a letöltések ismét működnek. Az SD-kártyán már meglévő szoftver megmarad, de ismét letöltésre lesz felkínálva, és csak újratelepítés után jelenik meg a(z) „Szoftverkezelés” részben.</translation>
     </message>
+    <message id="UpdateHint18">
+        <source>The SD card is write-protected, so nothing was installed. Your downloaded files were kept. Unlock the card with the switch on its side, or insert it again, then install again.</source>
+        <extracomment>Alert: nothing was installed because the SD card takes no writes (its lock switch is on, or the system made it read-only); the downloaded files were kept.</extracomment>
+        <translation>Az SD-kártya írásvédett, ezért semmi sem lett telepítve. A letöltött fájlok megmaradtak. Oldja fel a kártya zárolását az oldalán lévő kapcsolóval, vagy helyezze be újra, majd telepítse újra.</translation>
+    </message>
+    <message id="UpdateHint19">
+        <source>The extractor 7zz is missing or cannot be started, so nothing was installed. Your downloaded files were kept. Install the 7zip package, then install again.</source>
+        <extracomment>Alert: nothing was installed because the archive extractor program 7zz (from the package 7zip) is missing or cannot be started; the downloaded files were kept. Keep the names 7zz and 7zip as they are.</extracomment>
+        <translation>A 7zz kicsomagoló hiányzik vagy nem indítható, ezért semmi sem lett telepítve. A letöltött fájlok megmaradtak. Telepítse a 7zip csomagot, majd telepítse újra.</translation>
+    </message>
     <message id="Update9">
         <source>SD card</source>
         <extracomment>Updates page: caption before the SD card choice.</extracomment>

@@ -258,6 +258,16 @@
         <extracomment>Alert, shown once: the database file could not be read, so it was moved aside and a new, empty one was started; %1 is the path it was moved to. The quoted name is the Software management page's title.</extracomment>
         <translation>Non è stato possibile leggere i dati precedenti di download e installazione. Sono stati spostati in %1 e sono stati creati nuovi dati, così i download funzionano di nuovo. Il software già presente sulla scheda SD resta, ma verrà proposto di nuovo per il download e comparirà in «Gestione software» solo dopo essere stato reinstallato.</translation>
     </message>
+    <message id="UpdateHint18">
+        <source>The SD card is write-protected, so nothing was installed. Your downloaded files were kept. Unlock the card with the switch on its side, or insert it again, then install again.</source>
+        <extracomment>Alert: nothing was installed because the SD card takes no writes (its lock switch is on, or the system made it read-only); the downloaded files were kept.</extracomment>
+        <translation>La scheda SD è protetta da scrittura, quindi non è stato installato nulla. I file scaricati sono stati conservati. Sblocca la scheda con l’interruttore laterale o reinseriscila, quindi installa di nuovo.</translation>
+    </message>
+    <message id="UpdateHint19">
+        <source>The extractor 7zz is missing or cannot be started, so nothing was installed. Your downloaded files were kept. Install the 7zip package, then install again.</source>
+        <extracomment>Alert: nothing was installed because the archive extractor program 7zz (from the package 7zip) is missing or cannot be started; the downloaded files were kept. Keep the names 7zz and 7zip as they are.</extracomment>
+        <translation>Il programma di estrazione 7zz manca o non può essere avviato, quindi non è stato installato nulla. I file scaricati sono stati conservati. Installa il pacchetto 7zip, quindi installa di nuovo.</translation>
+    </message>
     <message id="Update9">
         <source>SD card</source>
         <extracomment>Updates page: caption before the SD card choice.</extracomment>

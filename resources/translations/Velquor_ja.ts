@@ -258,6 +258,16 @@
         <extracomment>Alert, shown once: the database file could not be read, so it was moved aside and a new, empty one was started; %1 is the path it was moved to. The quoted name is the Software management page's title.</extracomment>
         <translation>以前のダウンロードとインストールの記録を読み取れませんでした。記録は %1 に移動され、再びダウンロードできるよう新しい記録が作成されました。SDカード上のソフトウェアはそのまま残りますが、再びダウンロード対象として表示され、再インストールするまで「ソフトウェア管理」には表示されません。</translation>
     </message>
+    <message id="UpdateHint18">
+        <source>The SD card is write-protected, so nothing was installed. Your downloaded files were kept. Unlock the card with the switch on its side, or insert it again, then install again.</source>
+        <extracomment>Alert: nothing was installed because the SD card takes no writes (its lock switch is on, or the system made it read-only); the downloaded files were kept.</extracomment>
+        <translation>SDカードが書き込み禁止になっているため、何もインストールされませんでした。ダウンロードしたファイルは保持されています。カード側面のスイッチでロックを解除するか、カードを挿し直してから、もう一度インストールしてください。</translation>
+    </message>
+    <message id="UpdateHint19">
+        <source>The extractor 7zz is missing or cannot be started, so nothing was installed. Your downloaded files were kept. Install the 7zip package, then install again.</source>
+        <extracomment>Alert: nothing was installed because the archive extractor program 7zz (from the package 7zip) is missing or cannot be started; the downloaded files were kept. Keep the names 7zz and 7zip as they are.</extracomment>
+        <translation>展開ツール 7zz が見つからないか起動できないため、何もインストールされませんでした。ダウンロードしたファイルは保持されています。7zip パッケージをインストールしてから、もう一度インストールしてください。</translation>
+    </message>
     <message id="Update9">
         <source>SD card</source>
         <extracomment>Updates page: caption before the SD card choice.</extracomment>

@@ -258,6 +258,16 @@
         <extracomment>Alert, shown once: the database file could not be read, so it was moved aside and a new, empty one was started; %1 is the path it was moved to. The quoted name is the Software management page's title.</extracomment>
         <translation>이전 다운로드 및 설치 기록을 읽을 수 없습니다. 기록은 %1(으)로 옮겨졌으며, 다시 다운로드할 수 있도록 새 기록이 만들어졌습니다. SD 카드에 이미 있는 소프트웨어는 그대로 유지되지만 다시 다운로드 대상으로 표시되며, 다시 설치한 후에만 '소프트웨어 관리'에 표시됩니다.</translation>
     </message>
+    <message id="UpdateHint18">
+        <source>The SD card is write-protected, so nothing was installed. Your downloaded files were kept. Unlock the card with the switch on its side, or insert it again, then install again.</source>
+        <extracomment>Alert: nothing was installed because the SD card takes no writes (its lock switch is on, or the system made it read-only); the downloaded files were kept.</extracomment>
+        <translation>SD 카드가 쓰기 방지되어 있어 아무것도 설치되지 않았습니다. 다운로드한 파일은 보존되었습니다. 카드 옆면의 스위치로 잠금을 해제하거나 카드를 다시 넣은 다음 다시 설치하십시오.</translation>
+    </message>
+    <message id="UpdateHint19">
+        <source>The extractor 7zz is missing or cannot be started, so nothing was installed. Your downloaded files were kept. Install the 7zip package, then install again.</source>
+        <extracomment>Alert: nothing was installed because the archive extractor program 7zz (from the package 7zip) is missing or cannot be started; the downloaded files were kept. Keep the names 7zz and 7zip as they are.</extracomment>
+        <translation>압축 해제 프로그램 7zz가 없거나 시작할 수 없어 아무것도 설치되지 않았습니다. 다운로드한 파일은 보존되었습니다. 7zip 패키지를 설치한 다음 다시 설치하십시오.</translation>
+    </message>
     <message id="Update9">
         <source>SD card</source>
         <extracomment>Updates page: caption before the SD card choice.</extracomment>

@@ -258,6 +258,16 @@
         <extracomment>Alert, shown once: the database file could not be read, so it was moved aside and a new, empty one was started; %1 is the path it was moved to. The quoted name is the Software management page's title.</extracomment>
         <translation>De eerdere download- en installatiegegevens konden niet worden gelezen. Ze zijn verplaatst naar %1 en er zijn nieuwe gegevens aangemaakt, zodat downloaden weer werkt. Software die al op de SD-kaart staat, blijft behouden, maar wordt opnieuw aangeboden om te downloaden en staat pas na een nieuwe installatie onder ‘Softwarebeheer’.</translation>
     </message>
+    <message id="UpdateHint18">
+        <source>The SD card is write-protected, so nothing was installed. Your downloaded files were kept. Unlock the card with the switch on its side, or insert it again, then install again.</source>
+        <extracomment>Alert: nothing was installed because the SD card takes no writes (its lock switch is on, or the system made it read-only); the downloaded files were kept.</extracomment>
+        <translation>De SD-kaart is tegen schrijven beveiligd, dus er is niets geïnstalleerd. De gedownloade bestanden zijn bewaard. Ontgrendel de kaart met het schuifje aan de zijkant of plaats hem opnieuw, en installeer daarna opnieuw.</translation>
+    </message>
+    <message id="UpdateHint19">
+        <source>The extractor 7zz is missing or cannot be started, so nothing was installed. Your downloaded files were kept. Install the 7zip package, then install again.</source>
+        <extracomment>Alert: nothing was installed because the archive extractor program 7zz (from the package 7zip) is missing or cannot be started; the downloaded files were kept. Keep the names 7zz and 7zip as they are.</extracomment>
+        <translation>Het uitpakprogramma 7zz ontbreekt of kan niet worden gestart, dus er is niets geïnstalleerd. De gedownloade bestanden zijn bewaard. Installeer het pakket 7zip en installeer daarna opnieuw.</translation>
+    </message>
     <message id="Update9">
         <source>SD card</source>
         <extracomment>Updates page: caption before the SD card choice.</extracomment>

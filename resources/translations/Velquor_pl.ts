@@ -258,6 +258,16 @@
         <extracomment>Alert, shown once: the database file could not be read, so it was moved aside and a new, empty one was started; %1 is the path it was moved to. The quoted name is the Software management page's title.</extracomment>
         <translation>Nie udało się odczytać wcześniejszych zapisów pobrań i instalacji. Zostały przeniesione do %1 i utworzono nowe zapisy, aby pobieranie znów działało. Oprogramowanie, które jest już na karcie SD, pozostaje na niej, ale zostanie ponownie zaproponowane do pobrania i pojawi się w sekcji „Zarządzanie oprogramowaniem” dopiero po ponownej instalacji.</translation>
     </message>
+    <message id="UpdateHint18">
+        <source>The SD card is write-protected, so nothing was installed. Your downloaded files were kept. Unlock the card with the switch on its side, or insert it again, then install again.</source>
+        <extracomment>Alert: nothing was installed because the SD card takes no writes (its lock switch is on, or the system made it read-only); the downloaded files were kept.</extracomment>
+        <translation>Karta SD jest zabezpieczona przed zapisem, dlatego nic nie zostało zainstalowane. Pobrane pliki zostały zachowane. Odblokuj kartę przełącznikiem z boku lub włóż ją ponownie, a następnie zainstaluj ponownie.</translation>
+    </message>
+    <message id="UpdateHint19">
+        <source>The extractor 7zz is missing or cannot be started, so nothing was installed. Your downloaded files were kept. Install the 7zip package, then install again.</source>
+        <extracomment>Alert: nothing was installed because the archive extractor program 7zz (from the package 7zip) is missing or cannot be started; the downloaded files were kept. Keep the names 7zz and 7zip as they are.</extracomment>
+        <translation>Brakuje programu do rozpakowywania 7zz lub nie można go uruchomić, dlatego nic nie zostało zainstalowane. Pobrane pliki zostały zachowane. Zainstaluj pakiet 7zip, a następnie zainstaluj ponownie.</translation>
+    </message>
     <message id="Update9">
         <source>SD card</source>
         <extracomment>Updates page: caption before the SD card choice.</extracomment>

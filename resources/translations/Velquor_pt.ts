@@ -258,6 +258,16 @@
         <extracomment>Alert, shown once: the database file could not be read, so it was moved aside and a new, empty one was started; %1 is the path it was moved to. The quoted name is the Software management page's title.</extracomment>
         <translation>Não foi possível ler os registros anteriores de downloads e instalações. Eles foram movidos para %1 e novos registros foram criados para que os downloads voltem a funcionar. O software que já está no cartão SD é mantido, mas será oferecido novamente para download e só aparecerá em “Gerenciar software” depois de ser instalado novamente.</translation>
     </message>
+    <message id="UpdateHint18">
+        <source>The SD card is write-protected, so nothing was installed. Your downloaded files were kept. Unlock the card with the switch on its side, or insert it again, then install again.</source>
+        <extracomment>Alert: nothing was installed because the SD card takes no writes (its lock switch is on, or the system made it read-only); the downloaded files were kept.</extracomment>
+        <translation>O cartão SD está protegido contra escrita, pelo que nada foi instalado. Os ficheiros transferidos foram mantidos. Desbloqueie o cartão com o interruptor lateral ou volte a inseri-lo e instale novamente.</translation>
+    </message>
+    <message id="UpdateHint19">
+        <source>The extractor 7zz is missing or cannot be started, so nothing was installed. Your downloaded files were kept. Install the 7zip package, then install again.</source>
+        <extracomment>Alert: nothing was installed because the archive extractor program 7zz (from the package 7zip) is missing or cannot be started; the downloaded files were kept. Keep the names 7zz and 7zip as they are.</extracomment>
+        <translation>O extrator 7zz não está instalado ou não pode ser iniciado, pelo que nada foi instalado. Os ficheiros transferidos foram mantidos. Instale o pacote 7zip e instale novamente.</translation>
+    </message>
     <message id="Update9">
         <source>SD card</source>
         <extracomment>Updates page: caption before the SD card choice.</extracomment>

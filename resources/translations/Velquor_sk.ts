@@ -258,6 +258,16 @@
         <extracomment>Alert, shown once: the database file could not be read, so it was moved aside and a new, empty one was started; %1 is the path it was moved to. The quoted name is the Software management page's title.</extracomment>
         <translation>Predchádzajúce záznamy o sťahovaní a inštalácii sa nepodarilo prečítať. Boli presunuté do %1 a vytvorili sa nové záznamy, aby sťahovanie opäť fungovalo. Softvér, ktorý už je na SD karte, zostane zachovaný, ale znova sa ponúkne na stiahnutie a v časti „Správa softvéru“ sa zobrazí až po opätovnej inštalácii.</translation>
     </message>
+    <message id="UpdateHint18">
+        <source>The SD card is write-protected, so nothing was installed. Your downloaded files were kept. Unlock the card with the switch on its side, or insert it again, then install again.</source>
+        <extracomment>Alert: nothing was installed because the SD card takes no writes (its lock switch is on, or the system made it read-only); the downloaded files were kept.</extracomment>
+        <translation>SD karta je chránená proti zápisu, preto sa nič nenainštalovalo. Stiahnuté súbory sa zachovali. Odomknite kartu prepínačom na boku alebo ju vložte znova a potom inštalujte znova.</translation>
+    </message>
+    <message id="UpdateHint19">
+        <source>The extractor 7zz is missing or cannot be started, so nothing was installed. Your downloaded files were kept. Install the 7zip package, then install again.</source>
+        <extracomment>Alert: nothing was installed because the archive extractor program 7zz (from the package 7zip) is missing or cannot be started; the downloaded files were kept. Keep the names 7zz and 7zip as they are.</extracomment>
+        <translation>Program na rozbaľovanie 7zz chýba alebo sa nedá spustiť, preto sa nič nenainštalovalo. Stiahnuté súbory sa zachovali. Nainštalujte balík 7zip a potom inštalujte znova.</translation>
+    </message>
     <message id="Update9">
         <source>SD card</source>
         <extracomment>Updates page: caption before the SD card choice.</extracomment>

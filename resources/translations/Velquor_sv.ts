@@ -258,6 +258,16 @@
         <extracomment>Alert, shown once: the database file could not be read, so it was moved aside and a new, empty one was started; %1 is the path it was moved to. The quoted name is the Software management page's title.</extracomment>
         <translation>De tidigare nedladdnings- och installationsuppgifterna kunde inte läsas. De flyttades till %1 och nya uppgifter skapades så att nedladdningar fungerar igen. Programvara som redan finns på SD-kortet finns kvar, men erbjuds för nedladdning igen och visas under ”Programhantering” först när den har installerats igen.</translation>
     </message>
+    <message id="UpdateHint18">
+        <source>The SD card is write-protected, so nothing was installed. Your downloaded files were kept. Unlock the card with the switch on its side, or insert it again, then install again.</source>
+        <extracomment>Alert: nothing was installed because the SD card takes no writes (its lock switch is on, or the system made it read-only); the downloaded files were kept.</extracomment>
+        <translation>SD-kortet är skrivskyddat, så ingenting installerades. De nedladdade filerna har behållits. Lås upp kortet med reglaget på sidan eller sätt i det igen och installera sedan igen.</translation>
+    </message>
+    <message id="UpdateHint19">
+        <source>The extractor 7zz is missing or cannot be started, so nothing was installed. Your downloaded files were kept. Install the 7zip package, then install again.</source>
+        <extracomment>Alert: nothing was installed because the archive extractor program 7zz (from the package 7zip) is missing or cannot be started; the downloaded files were kept. Keep the names 7zz and 7zip as they are.</extracomment>
+        <translation>Uppackningsprogrammet 7zz saknas eller kan inte startas, så ingenting installerades. De nedladdade filerna har behållits. Installera paketet 7zip och installera sedan igen.</translation>
+    </message>
     <message id="Update9">
         <source>SD card</source>
         <extracomment>Updates page: caption before the SD card choice.</extracomment>

@@ -258,6 +258,16 @@
         <extracomment>Alert, shown once: the database file could not be read, so it was moved aside and a new, empty one was started; %1 is the path it was moved to. The quoted name is the Software management page's title.</extracomment>
         <translation>ไม่สามารถอ่านบันทึกการดาวน์โหลดและการติดตั้งก่อนหน้าได้ บันทึกเหล่านั้นถูกย้ายไปที่ %1 และได้สร้างบันทึกใหม่เพื่อให้ดาวน์โหลดได้อีกครั้ง ซอฟต์แวร์ที่อยู่ในการ์ด SD แล้วจะยังคงอยู่ แต่จะถูกเสนอให้ดาวน์โหลดอีกครั้ง และจะแสดงใน "จัดการซอฟต์แวร์" หลังจากติดตั้งใหม่แล้วเท่านั้น</translation>
     </message>
+    <message id="UpdateHint18">
+        <source>The SD card is write-protected, so nothing was installed. Your downloaded files were kept. Unlock the card with the switch on its side, or insert it again, then install again.</source>
+        <extracomment>Alert: nothing was installed because the SD card takes no writes (its lock switch is on, or the system made it read-only); the downloaded files were kept.</extracomment>
+        <translation>การ์ด SD ถูกป้องกันการเขียน จึงไม่ได้ติดตั้งสิ่งใด ไฟล์ที่ดาวน์โหลดยังถูกเก็บไว้ กรุณาปลดล็อกการ์ดด้วยสวิตช์ด้านข้างหรือเสียบการ์ดใหม่ แล้วติดตั้งอีกครั้ง</translation>
+    </message>
+    <message id="UpdateHint19">
+        <source>The extractor 7zz is missing or cannot be started, so nothing was installed. Your downloaded files were kept. Install the 7zip package, then install again.</source>
+        <extracomment>Alert: nothing was installed because the archive extractor program 7zz (from the package 7zip) is missing or cannot be started; the downloaded files were kept. Keep the names 7zz and 7zip as they are.</extracomment>
+        <translation>ไม่พบโปรแกรมแตกไฟล์ 7zz หรือไม่สามารถเริ่มทำงานได้ จึงไม่ได้ติดตั้งสิ่งใด ไฟล์ที่ดาวน์โหลดยังถูกเก็บไว้ กรุณาติดตั้งแพ็กเกจ 7zip แล้วติดตั้งอีกครั้ง</translation>
+    </message>
     <message id="Update9">
         <source>SD card</source>
         <extracomment>Updates page: caption before the SD card choice.</extracomment>

@@ -258,6 +258,16 @@
         <extracomment>Alert, shown once: the database file could not be read, so it was moved aside and a new, empty one was started; %1 is the path it was moved to. The quoted name is the Software management page's title.</extracomment>
         <translation>無法讀取先前的下載及安裝記錄。記錄已移至 %1，並已建立新記錄，下載可再次正常運作。SD卡上已有的軟件會保留，但會再次列為可下載，並須重新安裝後才會在「軟件管理」中顯示。</translation>
     </message>
+    <message id="UpdateHint18">
+        <source>The SD card is write-protected, so nothing was installed. Your downloaded files were kept. Unlock the card with the switch on its side, or insert it again, then install again.</source>
+        <extracomment>Alert: nothing was installed because the SD card takes no writes (its lock switch is on, or the system made it read-only); the downloaded files were kept.</extracomment>
+        <translation>SD卡已防寫，因此未安裝任何內容。已下載的檔案已保留。請用卡側的開關解除鎖定或重新插入SD卡，然後再次安裝。</translation>
+    </message>
+    <message id="UpdateHint19">
+        <source>The extractor 7zz is missing or cannot be started, so nothing was installed. Your downloaded files were kept. Install the 7zip package, then install again.</source>
+        <extracomment>Alert: nothing was installed because the archive extractor program 7zz (from the package 7zip) is missing or cannot be started; the downloaded files were kept. Keep the names 7zz and 7zip as they are.</extracomment>
+        <translation>解壓縮程式 7zz 不存在或無法啟動，因此未安裝任何內容。已下載的檔案已保留。請安裝 7zip 套件，然後再次安裝。</translation>
+    </message>
     <message id="Update9">
         <source>SD card</source>
         <extracomment>Updates page: caption before the SD card choice.</extracomment>

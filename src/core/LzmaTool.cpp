@@ -177,7 +177,7 @@ QString LzmaTool::typeSwitch(int fileType)
 
 void LzmaTool::decompressWithPath(const QString &path, const QString &password, int fileType,
                                   const QString &destinationPath, const std::atomic<bool> *stop,
-                                  const QString &packageFolder)
+                                  const VelquorPackagePlace &place)
 {
     auto fail = [this](const LzmaToolError &error) {
         m_delegate.call([&](LzmaToolDelegate &delegate) { delegate.decompressErrorWithError(error); });
@@ -200,10 +200,10 @@ void LzmaTool::decompressWithPath(const QString &path, const QString &password, 
     const Running running(m_decompress);
     const StopTest stopped = [this, stop] { return (stop && stop->load()) || abortAsked(m_decompress); };
     const QByteArray input = passwordInput(password);
-    awaitCheckUnderWay(path, fileType, packageFolder, stopped);
-    if (!stillChecked(path, fileType, packageFolder, true)) {
+    awaitCheckUnderWay(path, fileType, place, stopped);
+    if (!stillChecked(path, fileType, place, true)) {
         bool aborted = false;
-        if (const auto refused = checkEntries(path, type, input, packageFolder, stopped, &aborted)) {
+        if (const auto refused = checkEntries(path, type, input, place, stopped, &aborted)) {
             fail(*refused);
             return;
         }
@@ -247,7 +247,7 @@ QByteArray LzmaTool::passwordInput(const QString &password)
 }
 
 std::optional<LzmaToolError> LzmaTool::checkEntries(const QString &path, const QString &type, const QByteArray &input,
-                                                    const QString &packageFolder, const StopTest &stopped,
+                                                    const VelquorPackagePlace &place, const StopTest &stopped,
                                                     bool *aborted)
 {
     // 7zz itself rewrites ".." and absolute names into the destination rather than refusing them,
@@ -264,15 +264,60 @@ std::optional<LzmaToolError> LzmaTool::checkEntries(const QString &path, const Q
     }
     if (const auto error = failureOf(result))
         return error;
-    VelquorArchiveEntryCheck check(packageFolder);
+    VelquorArchiveEntryCheck check(place);
     using EntryKind = VelquorArchiveEntryCheck::EntryKind;
-    for (const SevenZipOutput::ListedItem &item : SevenZipOutput::parseListing(listing)) {
+    const QList<SevenZipOutput::ListedItem> items = SevenZipOutput::parseListing(listing);
+    for (const SevenZipOutput::ListedItem &item : items) {
         const EntryKind kind = item.link ? EntryKind::Link : item.folder ? EntryKind::Folder : EntryKind::File;
         if (!check.add(item.path, kind))
             return makeError(LzmaToolError::Kind::UnsafeEntry, check.reason());
     }
     if (!check.finish())
         return makeError(LzmaToolError::Kind::UnsafeEntry, check.reason());
+    // Encrypted headers took the password to be listed at all; otherwise the list reads with any.
+    if (SevenZipOutput::askedForPassword(listing))
+        return std::nullopt;
+    return provePassword(path, type, input, items, stopped, aborted);
+}
+
+std::optional<LzmaToolError> LzmaTool::provePassword(const QString &path, const QString &type, const QByteArray &input,
+                                                     const QList<SevenZipOutput::ListedItem> &items,
+                                                     const StopTest &stopped, bool *aborted)
+{
+    // The first item of a solid block is reached without unpacking any other; of those, the smallest.
+    QStringList blocksSeen;
+    const SevenZipOutput::ListedItem *chosen = nullptr;
+    for (const SevenZipOutput::ListedItem &item : items) {
+        if (item.folder || item.block.isEmpty() || blocksSeen.contains(item.block))
+            continue;
+        blocksSeen.append(item.block);
+        if (item.encrypted && item.size > 0 && (!chosen || item.size < chosen->size))
+            chosen = &item;
+    }
+    if (!chosen)
+        return std::nullopt; // nothing encrypted holds data: any password unpacks it
+    // -spd: the name is the item's own, never a pattern.
+    const QStringList arguments{QStringLiteral("t"),
+                                type,
+                                QStringLiteral("-spd"),
+                                QStringLiteral("-bsp0"),
+                                QStringLiteral("-bse2"),
+                                QStringLiteral("-sccUTF-8"),
+                                QStringLiteral("--"),
+                                path,
+                                chosen->path};
+    QByteArray output;
+    const RunResult result = run(arguments, input, {}, stopped, &output);
+    if (result.aborted) {
+        *aborted = true;
+        return std::nullopt;
+    }
+    if (const auto error = failureOf(result))
+        return error;
+    if (SevenZipOutput::processedNothing(output))
+        return makeError(
+            LzmaToolError::Kind::CorruptArchive,
+            QStringLiteral("The item %1 listed in %2 cannot be found to be tested").arg(chosen->path, path));
     return std::nullopt;
 }
 
@@ -283,32 +328,31 @@ void LzmaTool::abortDecompress()
 }
 
 LzmaTool::EntryCheck LzmaTool::checkArchive(const QString &path, const QString &password, int fileType,
-                                            const QString &packageFolder, const std::atomic<bool> *stop,
+                                            const VelquorPackagePlace &place, const std::atomic<bool> *stop,
                                             LzmaToolError *error)
 {
     const quint64 generation = m_checkGeneration;
     return runCheck(
-        path, password, fileType, packageFolder,
+        path, password, fileType, place,
         [this, stop, generation] { return (stop && stop->load()) || m_checkGeneration != generation; }, error);
 }
 
 void LzmaTool::checkArchiveAhead(const QString &path, const QString &password, int fileType,
-                                 const QString &packageFolder)
+                                 const VelquorPackagePlace &place)
 {
     const quint64 generation = m_checkGeneration;
     std::lock_guard lock(m_checkQueueMutex);
     if (!m_checkQueue)
         m_checkQueue = std::make_unique<DispatchQueue>(VelquorArchive::kEntryCheckQueueLabel);
     // A stopped queue drops the check: the extraction then lists the archive itself.
-    m_checkQueue->async([this, path, password, fileType, packageFolder, generation] {
+    m_checkQueue->async([this, path, password, fileType, place, generation] {
         runCheck(
-            path, password, fileType, packageFolder, [this, generation] { return m_checkGeneration != generation; },
-            nullptr);
+            path, password, fileType, place, [this, generation] { return m_checkGeneration != generation; }, nullptr);
     });
 }
 
 LzmaTool::EntryCheck LzmaTool::runCheck(const QString &path, const QString &password, int fileType,
-                                        const QString &packageFolder, const StopTest &stopped, LzmaToolError *error)
+                                        const VelquorPackagePlace &place, const StopTest &stopped, LzmaToolError *error)
 {
     auto refuse = [error](const LzmaToolError &reason) {
         if (error)
@@ -316,35 +360,35 @@ LzmaTool::EntryCheck LzmaTool::runCheck(const QString &path, const QString &pass
         return EntryCheck::Refused;
     };
     // A check of the same archive under way elsewhere (ahead, say) is waited for, not repeated.
-    awaitCheckUnderWay(path, fileType, packageFolder, stopped);
-    if (stillChecked(path, fileType, packageFolder, false))
+    awaitCheckUnderWay(path, fileType, place, stopped);
+    if (stillChecked(path, fileType, place, false))
         return EntryCheck::Passed;
     const QString type = typeSwitch(fileType);
     if (type.isEmpty())
         return refuse(makeError(LzmaToolError::Kind::UnsupportedFileType,
                                 QStringLiteral("Unsupported file type %1").arg(fileType)));
-    const CheckUnderWay underWay(*this, {QFileInfo(path).absoluteFilePath(), fileType, packageFolder, {}});
+    const CheckUnderWay underWay(*this, {QFileInfo(path).absoluteFilePath(), fileType, place, {}});
     // Taken before the list is read: a file written to meanwhile is not taken for the one checked.
     const FileStamp stamp = FileStamp::of(path);
     if (!stamp.exists || !QFileInfo(path).isFile())
         return refuse(makeError(LzmaToolError::Kind::MissingArchive, QStringLiteral("No archive at %1").arg(path)));
     bool aborted = false;
-    if (const auto refused = checkEntries(path, type, passwordInput(password), packageFolder, stopped, &aborted))
+    if (const auto refused = checkEntries(path, type, passwordInput(password), place, stopped, &aborted))
         return refuse(*refused);
     if (aborted)
         return EntryCheck::Stopped;
     if (FileStamp::of(path) == stamp)
-        rememberChecked({QFileInfo(path).absoluteFilePath(), fileType, packageFolder, stamp});
+        rememberChecked({QFileInfo(path).absoluteFilePath(), fileType, place, stamp});
     return EntryCheck::Passed;
 }
 
-bool LzmaTool::stillChecked(const QString &path, int fileType, const QString &packageFolder, bool take)
+bool LzmaTool::stillChecked(const QString &path, int fileType, const VelquorPackagePlace &place, bool take)
 {
     const QString absolute = QFileInfo(path).absoluteFilePath();
     std::lock_guard lock(m_checkedMutex);
     for (qsizetype i = m_checked.size() - 1; i >= 0; --i) {
         const CheckedArchive &checked = m_checked[i];
-        if (checked.path != absolute || checked.fileType != fileType || checked.packageFolder != packageFolder)
+        if (checked.path != absolute || checked.fileType != fileType || checked.place != place)
             continue;
         const bool unchanged = FileStamp::of(absolute) == checked.stamp;
         if (take || !unchanged)
@@ -354,10 +398,10 @@ bool LzmaTool::stillChecked(const QString &path, int fileType, const QString &pa
     return false;
 }
 
-void LzmaTool::awaitCheckUnderWay(const QString &path, int fileType, const QString &packageFolder,
+void LzmaTool::awaitCheckUnderWay(const QString &path, int fileType, const VelquorPackagePlace &place,
                                   const StopTest &stopped)
 {
-    const CheckedArchive archive{QFileInfo(path).absoluteFilePath(), fileType, packageFolder, {}};
+    const CheckedArchive archive{QFileInfo(path).absoluteFilePath(), fileType, place, {}};
     std::unique_lock lock(m_checkedMutex);
     while (m_checking.contains(archive) && !stopped())
         m_checkEnded.wait_for(lock, std::chrono::milliseconds(PollIntervalMs));
@@ -367,8 +411,7 @@ void LzmaTool::rememberChecked(CheckedArchive checked)
 {
     std::lock_guard lock(m_checkedMutex);
     m_checked.removeIf([&](const CheckedArchive &old) {
-        return old.path == checked.path && old.fileType == checked.fileType &&
-               old.packageFolder == checked.packageFolder;
+        return old.path == checked.path && old.fileType == checked.fileType && old.place == checked.place;
     });
     m_checked.append(std::move(checked));
     if (m_checked.size() > MaxRememberedChecks)

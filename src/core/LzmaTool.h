@@ -1,6 +1,8 @@
 #pragma once
 
 #include "core/LzmaToolDelegate.h"
+#include "core/SevenZipOutput.h"
+#include "core/VelquorArchiveEntryCheck.h"
 #include "platform/FileStamp.h"
 #include "platform/WeakDelegate.h"
 
@@ -49,30 +51,33 @@ public:
     // decompressErrorWithError(); an abort reports nothing. A null password means none. The caller's
     // *stop, once set from any thread, ends the extraction as an abort, even when set before 7zz starts.
     // The archive's item list is checked first (VelquorArchiveEntryCheck): an item outside
-    // packageFolder (a folder below destinationPath; empty for anywhere below it), a link, or two
-    // names a FAT card would merge, or no file in packageFolder, fail the archive before anything is
-    // written. An archive whose check passed in checkArchive for the same type and package folder is
-    // not listed again while its file is unchanged since; one whose check is under way waits for it.
+    // place.folder (a folder below destinationPath; empty for anywhere below it), a link, a name a
+    // FAT card cannot hold or two it would merge, or no file in place.folder, fail the archive before
+    // anything is written, and so does a wrong password. An archive whose check passed in
+    // checkArchive for the same type and place is not checked again while its file is unchanged
+    // since; one whose check is under way waits for it.
     void decompressWithPath(const QString &path, const QString &password, int fileType, const QString &destinationPath,
-                            const std::atomic<bool> *stop = nullptr, const QString &packageFolder = {});
+                            const std::atomic<bool> *stop = nullptr, const VelquorPackagePlace &place = {});
     // Ends a running extraction (its 7zz is killed), and every entry check running or waiting;
     // does nothing when none runs.
     void abortDecompress();
 
     enum class EntryCheck { Passed, Refused, Stopped };
-    // Lists the archive and checks its items as decompressWithPath does, writing nothing. Refused
-    // fills *error (a list that cannot be read refuses the archive too); Stopped comes from *stop or
+    // Lists the archive and checks its items as decompressWithPath does, writing nothing, and proves
+    // the password: a listing proves it when the archive's headers are encrypted, otherwise one small
+    // encrypted item is tested. Refused fills *error (a list that cannot be read refuses the archive
+    // too, and a 7zz that cannot be started gives ToolUnavailable); Stopped comes from *stop or
     // abortDecompress(). Any thread, also while an extraction runs. A pass is remembered with the
     // archive's file stamp, so the extraction of the unchanged file, and another check of it, need
-    // not list it again.
+    // not check it again.
     EntryCheck checkArchive(const QString &path, const QString &password, int fileType,
-                            const QString &packageFolder = {}, const std::atomic<bool> *stop = nullptr,
+                            const VelquorPackagePlace &place = {}, const std::atomic<bool> *stop = nullptr,
                             LzmaToolError *error = nullptr);
     // checkArchive on a thread of the tool's own, archive after archive; returns at once. A list
     // costs 7zz the derivation of the archive's key, as long as unpacking a small archive: read
     // ahead, while other archives are being extracted, it is off the extraction's path.
     void checkArchiveAhead(const QString &path, const QString &password, int fileType,
-                           const QString &packageFolder = {});
+                           const VelquorPackagePlace &place = {});
 
     // Makes an archive of sourcePath at destinationPath; posts "CompressFinished" on success.
     void compressWithDestinationPath(const QString &destinationPath, const QString &password, int fileType,
@@ -107,7 +112,7 @@ private:
     {
         QString path; // absolute
         int fileType = 0;
-        QString packageFolder;
+        VelquorPackagePlace place;
         FileStamp stamp;
         bool operator==(const CheckedArchive &other) const = default;
     };
@@ -120,16 +125,22 @@ private:
     // kept there instead of read as progress.
     RunResult run(const QStringList &arguments, const QByteArray &input, const ProgressHandler &onProgress,
                   const StopTest &abortRequested, QByteArray *listing = nullptr);
-    // Lists the archive and checks its items; the error that refuses it, if any. Sets *aborted when
-    // stopped.
+    // Lists the archive, checks its items and proves the password; the error that refuses it, if any.
+    // Sets *aborted when stopped.
     std::optional<LzmaToolError> checkEntries(const QString &path, const QString &type, const QByteArray &input,
-                                              const QString &packageFolder, const StopTest &stopped, bool *aborted);
-    EntryCheck runCheck(const QString &path, const QString &password, int fileType, const QString &packageFolder,
+                                              const VelquorPackagePlace &place, const StopTest &stopped, bool *aborted);
+    // Tests one small encrypted item of a listed archive, so a wrong password refuses it before
+    // anything is written.
+    std::optional<LzmaToolError> provePassword(const QString &path, const QString &type, const QByteArray &input,
+                                               const QList<SevenZipOutput::ListedItem> &items, const StopTest &stopped,
+                                               bool *aborted);
+    EntryCheck runCheck(const QString &path, const QString &password, int fileType, const VelquorPackagePlace &place,
                         const StopTest &stopped, LzmaToolError *error);
     // Whether a remembered pass still holds for the file as it is now; taking it forgets it.
-    bool stillChecked(const QString &path, int fileType, const QString &packageFolder, bool take);
+    bool stillChecked(const QString &path, int fileType, const VelquorPackagePlace &place, bool take);
     // Waits while a check of the archive for that type and folder runs elsewhere, unless stopped.
-    void awaitCheckUnderWay(const QString &path, int fileType, const QString &packageFolder, const StopTest &stopped);
+    void awaitCheckUnderWay(const QString &path, int fileType, const VelquorPackagePlace &place,
+                            const StopTest &stopped);
     class CheckUnderWay;
     void rememberChecked(CheckedArchive checked);
     static QString typeSwitch(int fileType);

@@ -65,6 +65,12 @@ void readProperty(SevenZipOutput::ListedItem &item, QStringView key, QStringView
         item.link = item.link || value.startsWith(u'l');
     } else if (key == u"Symbolic Link" || key == u"Hard Link") {
         item.link = item.link || !value.isEmpty();
+    } else if (key == u"Encrypted") {
+        item.encrypted = value == u"+";
+    } else if (key == u"Size") {
+        item.size = value.toULongLong();
+    } else if (key == u"Block") {
+        item.block = value.toString();
     }
 }
 
@@ -92,13 +98,35 @@ QList<SevenZipOutput::ListedItem> SevenZipOutput::parseListing(const QByteArray 
         const QStringView key = QStringView(line).left(split);
         const QStringView value = equals >= 0 ? QStringView(line).mid(equals + 3) : QStringView();
         if (key == u"Path") {
-            items.append({value.toString(), false, false});
+            ListedItem item;
+            item.path = value.toString();
+            items.append(item);
             continue;
         }
         if (!items.isEmpty())
             readProperty(items.last(), key, value);
     }
     return items;
+}
+
+bool SevenZipOutput::askedForPassword(const QByteArray &output)
+{
+    return output.contains("Enter password");
+}
+
+bool SevenZipOutput::processedNothing(const QByteArray &output)
+{
+    return output.contains("No files to process");
+}
+
+bool SevenZipOutput::isWriteProtected(const QString &errorText)
+{
+    // "ERROR: Cannot create folder : errno=30 : Read-only file system : card/Scan", or errno=13
+    // (permission denied) at an output file; not a complaint about the archive itself.
+    static const QRegularExpression refused(
+        QStringLiteral(R"(Read-only file system|^[^\n]*\b(?:create|output)\b[^\n]*errno=(?:30|13)\b)"),
+        QRegularExpression::CaseInsensitiveOption | QRegularExpression::MultilineOption);
+    return refused.match(errorText).hasMatch();
 }
 
 bool SevenZipOutput::isWrongPassword(const QString &errorText)
@@ -157,6 +185,8 @@ LzmaToolError SevenZipOutput::errorFor(int exitCode, const QString &errorText)
     // The order matters: a wrong password also makes 7-Zip report a data error.
     if (isNoSpace(errorText))
         error.kind = LzmaToolError::Kind::NoSpace;
+    else if (isWriteProtected(errorText))
+        error.kind = LzmaToolError::Kind::WriteProtected;
     else if (isWrongPassword(errorText))
         error.kind = LzmaToolError::Kind::WrongPassword;
     else if (isCorruptArchive(errorText))

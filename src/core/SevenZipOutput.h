@@ -23,6 +23,9 @@ public:
         QString path;
         bool folder = false;
         bool link = false; // a symbolic or hard link, or a reparse point
+        bool encrypted = false;
+        quint64 size = 0;
+        QString block; // the solid block holding its data; empty when it has none
     };
 
     // Feeds bytes of the progress stream; answers the complete updates they finish.
@@ -34,7 +37,15 @@ public:
     // The items of a whole technical listing, in the order listed.
     static QList<ListedItem> parseListing(const QByteArray &listing);
 
+    // Whether 7zz asked for the password while it opened the archive (its headers are encrypted, so
+    // a listing that succeeded has proven the password).
+    static bool askedForPassword(const QByteArray &output);
+    // Whether a run restricted to some items found none of them.
+    static bool processedNothing(const QByteArray &output);
+
     static bool isWrongPassword(const QString &errorText);
+    // Whether a write failed because the destination is read-only or may not be written.
+    static bool isWriteProtected(const QString &errorText);
     static bool isCorruptArchive(const QString &errorText);
     static bool isNoSpace(const QString &errorText);
     // Whether an error line only says that a file's attributes could not be set because the file

@@ -4,14 +4,16 @@
 
 #include <QRegularExpression>
 
-VelquorArchiveEntryCheck::VelquorArchiveEntryCheck(const QString &packageFolder)
+VelquorArchiveEntryCheck::VelquorArchiveEntryCheck(const VelquorPackagePlace &place)
 {
-    const auto components = componentsOf(packageFolder);
+    const auto components = componentsOf(place.folder);
     if (!components) {
         // A folder that leaves the destination holds nothing that could be accepted.
-        m_reason = QStringLiteral("The package folder %1 leaves the destination").arg(packageFolder);
+        m_reason = QStringLiteral("The package folder %1 leaves the destination").arg(place.folder);
         return;
     }
+    if (const auto above = componentsOf(place.onCard); above && !above->isEmpty())
+        m_pathBudget -= above->join(QLatin1Char('/')).size() + 1;
     m_folder = components->join(QLatin1Char('/'));
     for (const QString &component : *components)
         m_folderKeys.append(cardKey(component));
@@ -49,6 +51,19 @@ QString VelquorArchiveEntryCheck::cardKey(const QString &component)
     return key;
 }
 
+QString VelquorArchiveEntryCheck::unfitName(const QString &component)
+{
+    if (component.size() > MaxNameLength)
+        return QStringLiteral("is longer than a card's name can be");
+    if (component.endsWith(QLatin1Char('.')) || component.endsWith(QLatin1Char(' ')))
+        return QStringLiteral("ends in a dot or a space, which a card drops");
+    for (const QChar c : component) {
+        if (c.unicode() < 0x20 || c.unicode() == 0x7f || QStringView(u"\"*:<>?|").contains(c))
+            return QStringLiteral("holds a character a card cannot hold");
+    }
+    return {};
+}
+
 bool VelquorArchiveEntryCheck::refuse(const QString &reason)
 {
     if (m_reason.isEmpty())
@@ -67,6 +82,13 @@ bool VelquorArchiveEntryCheck::add(const QString &name, EntryKind kind)
         return refuse(QStringLiteral("The entry %1 is a link").arg(name));
     if (components->isEmpty())
         return true; // the destination itself
+    // A name the card cannot hold would fail only once the folder is half written.
+    for (const QString &component : *components) {
+        if (const QString unfit = unfitName(component); !unfit.isEmpty())
+            return refuse(QStringLiteral("The entry %1 %2").arg(name, unfit));
+    }
+    if (components->join(QLatin1Char('/')).size() > m_pathBudget)
+        return refuse(QStringLiteral("The entry %1 makes a path longer than a card holds").arg(name));
 
     QStringList keys;
     keys.reserve(components->size());

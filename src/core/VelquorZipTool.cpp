@@ -38,7 +38,10 @@ Result failure(Kind kind, const QString &message)
 // A failed system call on the destination, as a result.
 Result writeFailure(int error, const QString &what, const QString &path)
 {
-    const Kind kind = (error == ENOSPC || error == EDQUOT) ? Kind::NoSpace : Kind::WriteFailed;
+    // Not EPERM: a FAT card through FUSE gives it for a write that finds the card full.
+    const Kind kind = (error == ENOSPC || error == EDQUOT)  ? Kind::NoSpace
+                      : (error == EROFS || error == EACCES) ? Kind::WriteProtected
+                                                            : Kind::WriteFailed;
     return failure(kind, QStringLiteral("%1 %2: %3").arg(what, path, QString::fromLocal8Bit(std::strerror(error))));
 }
 
@@ -146,10 +149,10 @@ public:
     {}
 
     // Reads and checks every entry name before anything is written.
-    std::optional<Result> plan(const QString &packageFolder)
+    std::optional<Result> plan(const VelquorPackagePlace &place)
     {
         using EntryKind = VelquorArchiveEntryCheck::EntryKind;
-        VelquorArchiveEntryCheck check(packageFolder);
+        VelquorArchiveEntryCheck check(place);
         const zip_int64_t count = zip_get_num_entries(m_archive, 0);
         if (count < 0)
             return failure(Kind::CorruptArchive, QStringLiteral("The archive's entries cannot be read"));
@@ -180,6 +183,52 @@ public:
         }
         if (!check.finish())
             return failure(Kind::UnsafeEntry, check.reason());
+        return std::nullopt;
+    }
+
+    // Reads the smallest encrypted entry whole, writing nothing: the password is then known to be
+    // right (or the entry damaged).
+    std::optional<Result> provePassword()
+    {
+        const Entry *smallest = nullptr;
+        for (const Entry &entry : m_entries) {
+            if (entry.directory || !entry.encrypted)
+                continue;
+            // An empty entry proves little: nothing follows its check byte.
+            const bool better =
+                !smallest || (smallest->size == 0 && entry.size > 0) || (entry.size > 0 && entry.size < smallest->size);
+            if (better)
+                smallest = &entry;
+        }
+        if (!smallest)
+            return std::nullopt; // nothing encrypted: any password opens it
+        const QString name = smallest->components.join(QLatin1Char('/'));
+        EntryHandle source(zip_fopen_index(m_archive, smallest->index, 0));
+        if (!source)
+            return failure(readFailureKind(zip_error_code_zip(zip_get_error(m_archive)), true),
+                           QStringLiteral("Cannot open the entry %1: %2")
+                               .arg(name, QString::fromUtf8(zip_error_strerror(zip_get_error(m_archive)))));
+        std::vector<char> buffer(ChunkSize);
+        quint64 received = 0;
+        for (;;) {
+            const zip_int64_t read = zip_fread(source.get(), buffer.data(), ChunkSize);
+            if (read < 0) {
+                // With the wrong key the data inflates into nonsense or fails its checksum.
+                const int error = zip_error_code_zip(zip_file_get_error(source.get()));
+                const Kind kind = error == ZIP_ER_COMPRESSED_DATA ? Kind::WrongPassword : readFailureKind(error, true);
+                return failure(kind, QStringLiteral("Cannot read the entry %1: %2")
+                                         .arg(name, QString::fromUtf8(zip_file_strerror(source.get()))));
+            }
+            if (read == 0)
+                break;
+            if (stopRequested())
+                return stopped();
+            received += quint64(read);
+        }
+        if (received != smallest->size)
+            return failure(Kind::CorruptArchive, QStringLiteral("The entry %1 is shorter than it says").arg(name));
+        if (zip_fclose(source.release()) != 0)
+            return failure(Kind::WrongPassword, QStringLiteral("The entry %1 does not match its checksum").arg(name));
         return std::nullopt;
     }
 
@@ -322,21 +371,23 @@ std::variant<ArchiveHandle, Result> openArchive(const QString &path, const QStri
 } // namespace
 
 VelquorZipTool::Result VelquorZipTool::checkEntries(const QString &path, const QString &password,
-                                                    const QString &packageFolder)
+                                                    const VelquorPackagePlace &place, const std::atomic<bool> *stop)
 {
     auto opened = openArchive(path, password);
     if (auto *refused = std::get_if<Result>(&opened))
         return *refused;
     const ProgressHandler none;
-    Extraction extraction(std::get<ArchiveHandle>(opened).get(), QString(), false, none, nullptr);
-    if (auto refused = extraction.plan(packageFolder))
+    Extraction extraction(std::get<ArchiveHandle>(opened).get(), QString(), false, none, stop);
+    if (auto refused = extraction.plan(place))
+        return *refused;
+    if (auto refused = extraction.provePassword())
         return *refused;
     return {};
 }
 
 VelquorZipTool::Result VelquorZipTool::unzipFileAtPath(const QString &path, const QString &destination, bool overwrite,
                                                        const QString &password, const ProgressHandler &progress,
-                                                       const std::atomic<bool> *stop, const QString &packageFolder)
+                                                       const std::atomic<bool> *stop, const VelquorPackagePlace &place)
 {
     if (!QFileInfo(path).isFile())
         return failure(Kind::MissingArchive, QStringLiteral("No archive at %1").arg(path));
@@ -347,7 +398,7 @@ VelquorZipTool::Result VelquorZipTool::unzipFileAtPath(const QString &path, cons
         return *refused;
     Extraction extraction(std::get<ArchiveHandle>(opened).get(), QDir::cleanPath(destination), overwrite, progress,
                           stop);
-    if (auto refused = extraction.plan(packageFolder))
+    if (auto refused = extraction.plan(place))
         return *refused;
     return extraction.run();
 }

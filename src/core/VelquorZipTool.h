@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/VelquorArchiveEntryCheck.h"
+
 #include <QString>
 
 #include <atomic>
@@ -26,6 +28,7 @@ public:
             WrongPassword,  // no password or the wrong one for an encrypted entry
             UnsafeEntry,    // an entry would land outside the package folder, is a link, or merges with another
             NoSpace,        // the destination ran out of space
+            WriteProtected, // the destination is read-only or may not be written
             WriteFailed,    // any other failure to create, write or close a file
             Stopped,        // a stop was asked before every entry was written
         };
@@ -42,11 +45,15 @@ public:
     // Extracts every entry below destination (created when missing), replacing files already there
     // when overwrite is set and keeping them otherwise. An empty password means none. Once *stop is
     // set (from any thread, before or during the work) the extraction ends at the next entry or chunk.
-    // packageFolder: the folder below destination that must hold every entry ("BENZ"); empty for
-    // anywhere below destination.
-    // Reads and checks the entry list as unzipFileAtPath() does before it writes, writing nothing.
-    static Result checkEntries(const QString &path, const QString &password, const QString &packageFolder = {});
+    // place: the folder below destination that must hold every entry ("BENZ"; empty for anywhere
+    // below destination), and destination's own path on the card.
     static Result unzipFileAtPath(const QString &path, const QString &destination, bool overwrite,
                                   const QString &password, const ProgressHandler &progress = {},
-                                  const std::atomic<bool> *stop = nullptr, const QString &packageFolder = {});
+                                  const std::atomic<bool> *stop = nullptr, const VelquorPackagePlace &place = {});
+    // Reads and checks the entry list as unzipFileAtPath() does before it writes, writing nothing,
+    // and proves the password: the smallest encrypted entry is read whole, so that its checksum
+    // refuses a wrong password the traditional encryption's check byte lets through (one in 256).
+    // *stop ends the reading as it ends an extraction.
+    static Result checkEntries(const QString &path, const QString &password, const VelquorPackagePlace &place = {},
+                               const std::atomic<bool> *stop = nullptr);
 };

@@ -4,6 +4,7 @@
 #include "core/LzmaTool.h"
 #include "core/VelquorAppUpdateManager.h"
 #include "core/VelquorArchiveConstants.h"
+#include "core/VelquorCardWriteProbe.h"
 #include "core/VelquorCommonTool.h"
 #include "core/VelquorDownloadDataBaseManager.h"
 #include "core/VelquorDownloadManager.h"
@@ -44,10 +45,13 @@ bool isZipPackage(const VelquorDownloadModelPtr &record)
 }
 
 // The folder every entry of the record's archive must lie in: its own package folder on the card,
-// or, for the application's installer, anywhere in its folder of the local cache.
-QString packageFolderOf(const VelquorDownloadModelPtr &record)
+// below the folder it is unpacked into, or, for the application's installer, anywhere in its folder
+// of the local cache.
+VelquorPackagePlace placeOf(const VelquorDownloadModelPtr &record)
 {
-    return isInstaller(record) ? QString() : VelquorCommonTool::getSoftwareFolderInParent(record);
+    if (isInstaller(record))
+        return {};
+    return {VelquorCommonTool::getSoftwareFolderInParent(record), VelquorCommonTool::getParentPath(record->sdPath())};
 }
 
 bool isDownloaded(const VelquorDownloadModelPtr &record)
@@ -76,7 +80,7 @@ void checkArchivesAhead(LzmaTool &lzmaTool, const VelquorDownloadModelList &reco
     for (const VelquorDownloadModelPtr &record : records) {
         if (!isZipPackage(record))
             lzmaTool.checkArchiveAhead(record->zipPath(), VelquorArchive::kArchivePassword, LzmaTool::FileType7z,
-                                       packageFolderOf(record));
+                                       placeOf(record));
     }
 }
 
@@ -185,6 +189,8 @@ void VelquorExtractionInstaller::extractVehicle(const QString &vehicle)
         endExtraction();
         if (checked == Outcome::Aborted)
             putBack(vehicle);
+        else if (checked == Outcome::Blocked)
+            installBlocked(vehicle, card);
         else
             installFailed(vehicle, card); // nothing is marked: nothing is removed
         return;
@@ -194,6 +200,11 @@ void VelquorExtractionInstaller::extractVehicle(const QString &vehicle)
         endExtraction();
         putBack(vehicle);
         m_page.replanVehicle(vehicle);
+        return;
+    }
+    if (probeCard(records, card) == Outcome::Blocked) {
+        endExtraction();
+        installBlocked(vehicle, card);
         return;
     }
     if (!markPackageFolders(records, card)) {
@@ -210,6 +221,11 @@ void VelquorExtractionInstaller::extractVehicle(const QString &vehicle)
         if (outcome == Outcome::Aborted) {
             endExtraction();
             putBack(vehicle);
+            return;
+        }
+        if (outcome == Outcome::Blocked) {
+            endExtraction();
+            installBlocked(vehicle, card);
             return;
         }
         if (outcome == Outcome::Failed) {
@@ -251,26 +267,55 @@ VelquorExtractionInstaller::Outcome VelquorExtractionInstaller::checkArchives(co
                                                                               QList<Extractor> &extractors)
 {
     for (const VelquorDownloadModelPtr &record : records) {
-        const QString packageFolder = packageFolderOf(record);
+        const VelquorPackagePlace place = placeOf(record);
         if (isZipPackage(record)) {
             const VelquorZipTool::Result zip =
-                VelquorZipTool::checkEntries(record->zipPath(), VelquorArchive::kArchivePassword, packageFolder);
+                VelquorZipTool::checkEntries(record->zipPath(), VelquorArchive::kArchivePassword, place, &m_stopping);
+            if (zip.kind == VelquorZipTool::Result::Kind::Stopped || m_stopping)
+                return Outcome::Aborted;
             if (zip.succeeded()) {
                 extractors.append(Extractor::Zip);
                 continue;
             }
-            if (zip.kind == VelquorZipTool::Result::Kind::UnsafeEntry)
-                return Outcome::Failed; // never handed to another extractor
+            // A zip, but unsound or of another password: never handed to another extractor.
+            if (zip.kind == VelquorZipTool::Result::Kind::UnsafeEntry ||
+                zip.kind == VelquorZipTool::Result::Kind::WrongPassword)
+                return Outcome::Failed;
         }
-        // A 7z, or a zip-named package that is no zip. Checked ahead already, it is not listed again,
-        // and the extraction need not list it either.
+        // A 7z, or a zip-named package that is no zip. Checked ahead already, it is not checked again,
+        // and the extraction need not check it either.
+        LzmaToolError error;
         const LzmaTool::EntryCheck check = m_lzmaTool.checkArchive(record->zipPath(), VelquorArchive::kArchivePassword,
-                                                                   LzmaTool::FileType7z, packageFolder, &m_stopping);
+                                                                   LzmaTool::FileType7z, place, &m_stopping, &error);
         if (check == LzmaTool::EntryCheck::Stopped || m_stopping)
             return Outcome::Aborted;
-        if (check == LzmaTool::EntryCheck::Refused)
-            return Outcome::Failed;
+        if (check == LzmaTool::EntryCheck::Refused) {
+            if (error.kind != LzmaToolError::Kind::ToolUnavailable)
+                return Outcome::Failed;
+            m_obstacle = VelquorInstallObstacle::ExtractorMissing;
+            return Outcome::Blocked;
+        }
         extractors.append(Extractor::SevenZip);
+    }
+    return Outcome::Extracted;
+}
+
+VelquorExtractionInstaller::Outcome VelquorExtractionInstaller::probeCard(const VelquorDownloadModelList &records,
+                                                                          const Card &card)
+{
+    QStringList probed;
+    for (const VelquorDownloadModelPtr &record : records) {
+        if (isInstaller(record))
+            continue; // unpacked into the local cache
+        const QString destination = VelquorCommonTool::getSoftwareParentPath(record, card.root);
+        if (destination.isEmpty() || probed.contains(destination))
+            continue;
+        probed.append(destination);
+        // Any other refusal is left to the marking, which fails the vehicle as before.
+        if (VelquorCardWriteProbe::isWriteProtection(VelquorCardWriteProbe::probe(destination, card.root))) {
+            m_obstacle = VelquorInstallObstacle::CardWriteProtected;
+            return Outcome::Blocked;
+        }
     }
     return Outcome::Extracted;
 }
@@ -312,11 +357,11 @@ VelquorExtractionInstaller::Outcome VelquorExtractionInstaller::decompressModel(
         return Outcome::Failed;
     // Every entry must lie in the package's own folder; the installer's archive holds the package
     // itself at its top, and its folder in the cache is its own.
-    const QString packageFolder = packageFolderOf(record);
+    const VelquorPackagePlace place = placeOf(record);
     if (extractor == Extractor::SevenZip)
-        return decompress7z(record, destination, packageFolder);
+        return decompress7z(record, destination, place);
     bool retryAs7z = false;
-    const Outcome outcome = decompressZip(record, destination, packageFolder, &retryAs7z);
+    const Outcome outcome = decompressZip(record, destination, place, &retryAs7z);
     if (!retryAs7z)
         return outcome;
     // The zip may have failed because the card went.
@@ -324,22 +369,26 @@ VelquorExtractionInstaller::Outcome VelquorExtractionInstaller::decompressModel(
         return Outcome::Failed;
     m_lastPermille = -1;
     m_lastPercent = -1;
-    return decompress7z(record, destination, packageFolder);
+    return decompress7z(record, destination, place);
 }
 
 VelquorExtractionInstaller::Outcome VelquorExtractionInstaller::decompressZip(const VelquorDownloadModelPtr &record,
                                                                               const QString &destination,
-                                                                              const QString &packageFolder,
+                                                                              const VelquorPackagePlace &place,
                                                                               bool *retryAs7z)
 {
     const VelquorZipTool::Result result = VelquorZipTool::unzipFileAtPath(
         record->zipPath(), destination, true, VelquorArchive::kArchivePassword,
         [this](quint64 done, quint64 total) { decompressing(total > 0 ? double(done) / double(total) : 0.0); },
-        &m_stopping, packageFolder);
+        &m_stopping, place);
     if (result.succeeded())
         return Outcome::Extracted;
     if (result.kind == VelquorZipTool::Result::Kind::Stopped)
         return Outcome::Aborted;
+    if (result.kind == VelquorZipTool::Result::Kind::WriteProtected) {
+        m_obstacle = VelquorInstallObstacle::CardWriteProtected;
+        return Outcome::Blocked;
+    }
     // A package may be a 7z under a zip name; an archive that tries to write outside its folder
     // is not handed to another extractor.
     *retryAs7z = result.kind != VelquorZipTool::Result::Kind::UnsafeEntry;
@@ -348,7 +397,7 @@ VelquorExtractionInstaller::Outcome VelquorExtractionInstaller::decompressZip(co
 
 VelquorExtractionInstaller::Outcome VelquorExtractionInstaller::decompress7z(const VelquorDownloadModelPtr &record,
                                                                              const QString &destination,
-                                                                             const QString &packageFolder)
+                                                                             const VelquorPackagePlace &place)
 {
     m_sevenZipFailed = false;
     m_sevenZipFinished = false;
@@ -356,7 +405,7 @@ VelquorExtractionInstaller::Outcome VelquorExtractionInstaller::decompress7z(con
     LzmaToolDelegate *previous = m_lzmaTool.delegate();
     m_lzmaTool.setDelegate(this);
     m_lzmaTool.decompressWithPath(record->zipPath(), VelquorArchive::kArchivePassword, LzmaTool::FileType7z,
-                                  destination, &m_stopping, packageFolder);
+                                  destination, &m_stopping, place);
     m_lzmaTool.setDelegate(previous);
     m_sevenZipThread = nullptr;
     if (m_sevenZipFinished)
@@ -364,7 +413,15 @@ VelquorExtractionInstaller::Outcome VelquorExtractionInstaller::decompress7z(con
     if (m_stopping)
         return Outcome::Aborted;
     // Neither finished nor failed: the extraction was aborted (the application is quitting).
-    return m_sevenZipFailed ? Outcome::Failed : Outcome::Aborted;
+    if (!m_sevenZipFailed)
+        return Outcome::Aborted;
+    if (m_sevenZipError == LzmaToolError::Kind::ToolUnavailable)
+        m_obstacle = VelquorInstallObstacle::ExtractorMissing;
+    else if (m_sevenZipError == LzmaToolError::Kind::WriteProtected)
+        m_obstacle = VelquorInstallObstacle::CardWriteProtected;
+    else
+        return Outcome::Failed;
+    return Outcome::Blocked;
 }
 
 void VelquorExtractionInstaller::decompressWithProgress(double progress, const QString &path)
@@ -381,6 +438,7 @@ void VelquorExtractionInstaller::decompressWithProgress(double progress, const Q
 void VelquorExtractionInstaller::decompressErrorWithError(const LzmaToolError &error)
 {
     m_sevenZipFailed = true;
+    m_sevenZipError = error.kind;
 }
 
 void VelquorExtractionInstaller::decompressing(double progress)
@@ -517,6 +575,16 @@ void VelquorExtractionInstaller::putBack(const QString &vehicle)
     endVehicleIn(m_database, m_page, vehicle, m_database.getModelWithVehicle(vehicle),
                  VelquorDownloadStateWaitingInstall);
     leaveExtractionSet(vehicle);
+}
+
+void VelquorExtractionInstaller::installBlocked(const QString &vehicle, const Card &card)
+{
+    // A folder begun goes, with its records once it is gone, as after any failure midway; from a
+    // card that takes no writes it stays marked for the clean-up. The archives are not to blame.
+    if (!card.unfinished.folders.isEmpty() && VelquorUnfinishedFolder::remove(card.unfinished))
+        m_database.deleteModelWithVehicleForInstall(vehicle);
+    m_page.openInstallObstacle(vehicle, m_obstacle);
+    putBack(vehicle);
 }
 
 bool VelquorExtractionInstaller::Card::present() const

@@ -1,8 +1,10 @@
 #pragma once
 
 #include "core/LzmaToolDelegate.h"
+#include "core/VelquorArchiveEntryCheck.h"
 #include "core/VelquorDownloadModel.h"
 #include "core/VelquorUnfinishedFolder.h"
+#include "updates/VelquorUpdatesPageServices.h"
 
 #include <QString>
 #include <QStringList>
@@ -19,7 +21,6 @@ class VelquorAppUpdateManager;
 class VelquorCommonTool;
 class VelquorDownloadDataBaseManager;
 class VelquorDownloadManager;
-class VelquorUpdatesPageServices;
 
 // Installs downloaded vehicles on the chosen card for the updates page: checks that the card has
 // room, queues the vehicle on the serial extraction queue, extracts its archives one after another
@@ -31,8 +32,10 @@ class VelquorUpdatesPageServices;
 // Nothing touches the card before the vehicle has passed two checks: its archives must make a whole
 // version of each package with what the card holds now (an append or a language planned onto a
 // version that has gone since is planned again instead, by the page), and every archive's entry
-// list must be sound. A vehicle refused by the second check fails with the card and its install
-// records as they were.
+// list must be sound, with names the card can hold and the password proven. A vehicle refused by
+// the second check fails with the card and its install records as they were. A card that takes no
+// writes, or a 7z extractor that cannot be run, keeps the vehicle downloaded, with its archives and
+// what the card holds, and the page tells the user why.
 //
 // A vehicle goes onto the card chosen when its extraction begins, whatever card is chosen later:
 // every archive, the flush and a failure's removal use that card's root. Before its first archive
@@ -69,7 +72,8 @@ public:
     bool avaliableCapacityNotEnoughWithFile(const QString &vehicle) const;
 
 private:
-    enum class Outcome { Extracted, Failed, Aborted };
+    // Blocked: stopped by something outside the archives (m_obstacle says what); they stay.
+    enum class Outcome { Extracted, Failed, Aborted, Blocked };
     // How an archive that passed its check is extracted.
     enum class Extractor { Zip, SevenZip };
     // The card a vehicle's extraction began on.
@@ -98,16 +102,19 @@ private:
     void extractVehicle(const QString &vehicle);
     // Whether the archives make a whole version of each of their packages on the card now.
     bool makesWholeVersions(const VelquorDownloadModelList &records, const QString &cardRoot) const;
-    // Checks every archive's entry list, writing nothing, and finds how each is extracted. Aborted
-    // when the application quits meanwhile; Failed when one archive is refused.
+    // Checks every archive's entry list and password, writing nothing, and finds how each is
+    // extracted. Aborted when the application quits meanwhile; Failed when one archive is refused;
+    // Blocked when the extractor cannot be run.
     Outcome checkArchives(const VelquorDownloadModelList &records, QList<Extractor> &extractors);
+    // Blocked when the card refuses a probe write where the vehicle's folders go.
+    Outcome probeCard(const VelquorDownloadModelList &records, const Card &card);
     // Marks every package folder of the vehicle on the card; NO when one could not be marked.
     bool markPackageFolders(const VelquorDownloadModelList &records, Card &card) const;
     Outcome decompressModel(const VelquorDownloadModelPtr &record, const Card &card, Extractor extractor);
     Outcome decompressZip(const VelquorDownloadModelPtr &record, const QString &destination,
-                          const QString &packageFolder, bool *retryAs7z);
+                          const VelquorPackagePlace &place, bool *retryAs7z);
     Outcome decompress7z(const VelquorDownloadModelPtr &record, const QString &destination,
-                         const QString &packageFolder);
+                         const VelquorPackagePlace &place);
     void decompressing(double progress);
     void showVehicleProgress(const QString &vehicle);
     // The install queue's work: flush, then record the installation (or fail it).
@@ -117,6 +124,8 @@ private:
     // Fails the vehicle and removes from the card the folders this extraction marked there.
     void installFailed(const QString &vehicle, const Card &card);
     void putBack(const QString &vehicle);
+    // Keeps the vehicle downloaded and tells the user why: a folder begun goes as after a failure.
+    void installBlocked(const QString &vehicle, const Card &card);
     // The extraction queue is done with its vehicle.
     void endExtraction();
     void leaveExtractionSet(const QString &vehicle);
@@ -140,6 +149,8 @@ private:
     int m_lastPermille = -1;           // its last stored progress, in thousandths
     int m_lastPercent = -1;            // its last card rebuild, in hundredths
     bool m_sevenZipFailed = false;
+    LzmaToolError::Kind m_sevenZipError = LzmaToolError::Kind::ToolFailed;
+    VelquorInstallObstacle m_obstacle = VelquorInstallObstacle::CardWriteProtected; // of the last Blocked
 
     // Set when the installer goes (the application quits), never cleared: both extractors stop on it,
     // however close to their start it comes, and the running vehicle stays downloaded.

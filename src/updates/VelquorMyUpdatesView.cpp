@@ -595,6 +595,11 @@ void VelquorMyUpdatesView::openInstallNotRecorded(const QString &vehicle)
     m_poster.post([this, vehicle] { m_alerts->openInstallNotRecorded(vehicle); });
 }
 
+void VelquorMyUpdatesView::openInstallObstacle(const QString &, VelquorInstallObstacle obstacle)
+{
+    m_poster.post([this, obstacle] { m_alerts->openInstallObstacle(obstacle); });
+}
+
 QHash<QString, QString> VelquorMyUpdatesView::appendVersions() const
 {
     std::shared_ptr<VelquorMyUpdatesListModel> list;

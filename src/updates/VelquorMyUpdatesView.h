@@ -119,6 +119,7 @@ public:
     void requestUpdateList() override;
     void openSDMemory() override;
     void openInstallNotRecorded(const QString &vehicle) override;
+    void openInstallObstacle(const QString &vehicle, VelquorInstallObstacle obstacle) override;
     QHash<QString, QString> appendVersions() const override;
     void replanVehicle(const QString &vehicle) override;
 

@@ -36,15 +36,31 @@ void VelquorUpdatesAlerts::openInstallNotRecorded(const QString &vehicle)
     showMessage(VelquorCommonTool::sharedTool().localizedString(QStringLiteral("UpdateHint16")).arg(vehicle));
 }
 
-void VelquorUpdatesAlerts::showMessage(const QString &message)
+void VelquorUpdatesAlerts::openInstallObstacle(VelquorInstallObstacle obstacle)
+{
+    const bool writeProtected = obstacle == VelquorInstallObstacle::CardWriteProtected;
+    QPointer<VelquorAlert> &shown = writeProtected ? m_writeProtectedAlert : m_extractorMissingAlert;
+    if (shown)
+        return;
+    const QString key = writeProtected ? QStringLiteral("UpdateHint18") : QStringLiteral("UpdateHint19");
+    shown = showMessage(VelquorCommonTool::sharedTool().localizedString(key));
+}
+
+VelquorAlert *VelquorUpdatesAlerts::showMessage(const QString &message)
 {
     const VelquorCommonTool &tool = VelquorCommonTool::sharedTool();
-    VelquorAlert::alertWithTitle(AppInfo::name(), message, tool.localizedString(QStringLiteral("Update21")), QString())
-        ->beginSheetModalForWindow(m_page.window(), &m_page);
+    VelquorAlert *alert = VelquorAlert::alertWithTitle(AppInfo::name(), message,
+                                                       tool.localizedString(QStringLiteral("Update21")), QString());
+    alert->beginSheetModalForWindow(m_page.window(), &m_page);
+    return alert;
 }
 
 void VelquorUpdatesAlerts::alertSheetDidEnd(VelquorAlert *alert, int returnCode)
 {
+    if (alert && alert == m_writeProtectedAlert)
+        m_writeProtectedAlert = nullptr;
+    if (alert && alert == m_extractorMissingAlert)
+        m_extractorMissingAlert = nullptr;
     if (!alert || alert != m_capacityAlert)
         return;
     m_capacityAlert = nullptr;

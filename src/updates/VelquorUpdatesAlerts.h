@@ -1,6 +1,7 @@
 #pragma once
 
 #include "controls/VelquorAlert.h"
+#include "updates/VelquorUpdatesPageServices.h"
 
 #include <QPointer>
 
@@ -8,8 +9,9 @@ class VelquorMyUpdatesView;
 
 // The updates page's sheets and help: the not-enough-space sheet (one at a time; when it ends the
 // card list is read again), the sheets saying that the download records cannot be read, were set
-// aside, or an installation could not be recorded, the end of every sheet of the page, and the help
-// window with the card picture. GUI thread.
+// aside, or an installation could not be recorded, the sheets saying what outside the archives kept a
+// vehicle from being installed (one of each while it is on screen), the end of every sheet of the
+// page, and the help window with the card picture. GUI thread.
 class VelquorUpdatesAlerts
 {
 public:
@@ -23,6 +25,8 @@ public:
     void openDatabaseSetAside(const QString &asidePath);
     // The vehicle was extracted but its installation could not be recorded.
     void openInstallNotRecorded(const QString &vehicle);
+    // A card that takes no writes or a missing extractor kept a vehicle from being installed.
+    void openInstallObstacle(VelquorInstallObstacle obstacle);
     // A sheet of the page ended; the page passes no context and reads none.
     void alertSheetDidEnd(VelquorAlert *alert, int returnCode);
     // The help window, application-modal.
@@ -33,8 +37,11 @@ public:
 
 private:
     // A sheet with only OK; it goes when it ends.
-    void showMessage(const QString &message);
+    VelquorAlert *showMessage(const QString &message);
 
     VelquorMyUpdatesView &m_page;
     QPointer<VelquorAlert> m_capacityAlert;
+    // The obstacle sheets on screen: an update-all on a locked card asks once per vehicle.
+    QPointer<VelquorAlert> m_writeProtectedAlert;
+    QPointer<VelquorAlert> m_extractorMissingAlert;
 };

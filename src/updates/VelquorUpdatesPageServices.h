@@ -14,6 +14,13 @@ struct VelquorRowUpdate
     bool firstGroupOnly = false;          // only the first row group holding the vehicle
 };
 
+// What keeps a downloaded vehicle from being installed from outside its archives; its downloads
+// stay for a press once the cause is gone.
+enum class VelquorInstallObstacle {
+    CardWriteProtected, // the card takes no writes (lock switch, or made read-only by the system)
+    ExtractorMissing,   // the 7z extractor cannot be run
+};
+
 // What the download, extraction and command pieces of the updates page need from the page.
 // Every method may be called from any thread unless it says otherwise; those that touch widgets or
 // the shown rows post their change to the GUI thread and return at once, never waiting for it.
@@ -38,6 +45,8 @@ public:
     // Tells the user that the vehicle's installation, or its download, could not be recorded, so it
     // stopped short of installed with its downloaded files kept, and a press takes it on.
     virtual void openInstallNotRecorded(const QString &vehicle) = 0;
+    // Tells the user why the vehicle was not installed and its downloaded files were kept.
+    virtual void openInstallObstacle(const QString &vehicle, VelquorInstallObstacle obstacle) = 0;
     // The chosen product's append versions (upper-case card path -> version).
     virtual QHash<QString, QString> appendVersions() const = 0;
     // Plans the vehicle again against the card as it is now, with the records its row offers: its

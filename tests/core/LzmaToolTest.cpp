@@ -353,6 +353,76 @@ TEST_F(LzmaToolTest, AnArchiveCheckedBeforeIsListedAgainOnlyWhenItOrItsFolderCha
     EXPECT_EQ(finished, 1);
 }
 
+TEST_F(LzmaToolTest, ACheckProvesThePasswordAndEveryNameBeforeAnythingIsWritten)
+{
+    const QString log = work.filePath(QStringLiteral("7zz.log"));
+    const QString logged = work.filePath(QStringLiteral("logged-7zz"));
+    ASSERT_TRUE(
+        writeFile(logged, QStringLiteral("#!/bin/sh\necho \"$1\" >> '%1'\nexec 7zz \"$@\"\n").arg(log).toUtf8()));
+    ASSERT_TRUE(QFile::setPermissions(logged, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    tool.setExecutable(logged);
+    const auto commands = [&log] {
+        QFile file(log);
+        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()).split(u'\n', Qt::SkipEmptyParts)
+                                              : QStringList();
+    };
+    // Headers in the clear: the list reads with any password.
+    const QString source = work.filePath(QStringLiteral("open"));
+    ASSERT_TRUE(writeFile(source + QStringLiteral("/Scan/FORD/DIAG/BIG.BIN"), TestArchives::randomBytes(3000000, 3)));
+    ASSERT_TRUE(writeFile(source + QStringLiteral("/Scan/FORD/VERSION.TXT"), "V12.34\r\n"));
+    const QStringList open{QStringLiteral("-mhe=off")};
+    const QString other = work.filePath(QStringLiteral("other.7z"));
+    ASSERT_TRUE(make7z(source, other, QStringLiteral("another password"), open));
+    const QString own = work.filePath(QStringLiteral("own.7z"));
+    ASSERT_TRUE(make7z(source, own, ArchivePassword, open));
+    const QString scan = QStringLiteral("Scan");
+
+    LzmaToolError error;
+    EXPECT_EQ(tool.checkArchive(other, ArchivePassword, LzmaTool::FileType7z, scan, nullptr, &error),
+              LzmaTool::EntryCheck::Refused);
+    EXPECT_EQ(error.kind, LzmaToolError::Kind::WrongPassword) << error.message.toStdString();
+    // The proof is part of the check: remembered with it, so the extraction runs 7zz once more only.
+    const qsizetype before = commands().size();
+    EXPECT_EQ(tool.checkArchive(own, ArchivePassword, LzmaTool::FileType7z, scan), LzmaTool::EntryCheck::Passed);
+    tool.decompressWithPath(own, ArchivePassword, LzmaTool::FileType7z, work.filePath("out"), nullptr, scan);
+    EXPECT_EQ(finished, 1);
+    EXPECT_EQ(commands().mid(before), (QStringList{QStringLiteral("l"), QStringLiteral("t"), QStringLiteral("x")}));
+
+    // Names a FAT card cannot hold would fail only once the package folder is half written.
+    FatCard card;
+    VELQUOR_REQUIRE_FAT_CARD(card);
+    const QString europe = card.mountPath() + QStringLiteral("/Vehicles/Europe");
+    ASSERT_TRUE(writeFile(europe + QStringLiteral("/BENZ/VERSION.TXT"), "V29.00"));
+    const QStringList entries = TestArchives::entriesBelow(card.mountPath());
+    const auto packages = TestArchives::makeUnfitNameBenzPackages(work.path(), QStringLiteral("7z"));
+    ASSERT_EQ(packages.size(), 6);
+    for (const auto &package : packages) {
+        SCOPED_TRACE(package.label.toStdString());
+        delegate.errors.clear();
+        tool.decompressWithPath(package.archive, ArchivePassword, LzmaTool::FileType7z, europe, nullptr,
+                                QStringLiteral("BENZ"));
+        ASSERT_EQ(delegate.errors.size(), 1);
+        EXPECT_EQ(delegate.errors[0].kind, LzmaToolError::Kind::UnsafeEntry)
+            << delegate.errors[0].message.toStdString();
+        EXPECT_EQ(TestArchives::entriesBelow(card.mountPath()), entries);
+    }
+    EXPECT_EQ(finished, 1);
+}
+
+TEST_F(LzmaToolTest, AReadOnlyCardIsAnErrorOfItsOwn)
+{
+    FatCard card;
+    VELQUOR_REQUIRE_FAT_CARD(card);
+    ASSERT_TRUE(writeFile(card.mountPath() + QStringLiteral("/Scan/FORD/VERSION.TXT"), "V12.00"));
+    ASSERT_TRUE(card.remountReadOnly());
+    const QString archive = makeCardArchive();
+
+    tool.decompressWithPath(archive, ArchivePassword, LzmaTool::FileType7z, card.mountPath());
+    ASSERT_EQ(delegate.errors.size(), 1);
+    EXPECT_EQ(delegate.errors[0].kind, LzmaToolError::Kind::WriteProtected) << delegate.errors[0].message.toStdString();
+    EXPECT_EQ(finished, 0);
+}
+
 TEST(SevenZipOutputTest, ReadsProgressSeparatedByBackspaces)
 {
     // Recorded from `7zz x -bso0 -bsp1` while extracting one large item.

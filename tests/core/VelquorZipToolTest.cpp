@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QStorageInfo>
 #include <QTemporaryDir>
 
@@ -215,4 +216,71 @@ TEST_F(ZipToolTest, AFullCardIsAnErrorNeverSuccess)
     const auto result = VelquorZipTool::unzipFileAtPath(archive, card.mountPath(), true, archivePassword());
     // The kernel's vfat says ENOSPC; fusefat answers EPERM when it runs out of clusters.
     EXPECT_TRUE(result.kind == Kind::NoSpace || result.kind == Kind::WriteFailed) << result.message.toStdString();
+}
+
+TEST_F(ZipToolTest, ACheckProvesThePasswordAndEveryNameBeforeAnythingIsWritten)
+{
+    // A package of another password lists its entries with any password at all; the traditional
+    // encryption's check byte alone lets one wrong password in 256 through.
+    const QString source = work.filePath(QStringLiteral("other"));
+    ASSERT_TRUE(writeFile(source + QStringLiteral("/BENZ/VERSION.TXT"), "V29.05"));
+    ASSERT_TRUE(writeFile(source + QStringLiteral("/BENZ/DIAG/APPEND.BIN"), randomBytes(300 * 1024, 5)));
+    const QString traditional = work.filePath(QStringLiteral("traditional.zip"));
+    ASSERT_TRUE(pack(source, traditional, QStringLiteral("zip"), QStringLiteral("another password")));
+    for (int i = 0; i < 600; ++i) {
+        const QString wrong = QStringLiteral("wrong password %1").arg(i);
+        const auto result = VelquorZipTool::checkEntries(traditional, wrong, QStringLiteral("BENZ"));
+        ASSERT_EQ(result.kind, Kind::WrongPassword) << wrong.toStdString() << ": " << result.message.toStdString();
+    }
+    EXPECT_TRUE(VelquorZipTool::checkEntries(traditional, QStringLiteral("another password"), QStringLiteral("BENZ"))
+                    .succeeded());
+    const QString aes = work.filePath(QStringLiteral("aes.zip"));
+    QProcess packer;
+    packer.setWorkingDirectory(source);
+    packer.start(QStringLiteral("7zz"),
+                 {QStringLiteral("a"), QStringLiteral("-tzip"), QStringLiteral("-bso0"), QStringLiteral("-bsp0"),
+                  QStringLiteral("-panother password"), QStringLiteral("-mem=AES256"), aes, QStringLiteral("BENZ")});
+    ASSERT_TRUE(packer.waitForFinished(60000) && packer.exitCode() == 0);
+    EXPECT_EQ(VelquorZipTool::checkEntries(aes, archivePassword(), QStringLiteral("BENZ")).kind, Kind::WrongPassword);
+
+    // Names a FAT card cannot hold would fail only once the package folder is half written.
+    FatCard card;
+    VELQUOR_REQUIRE_FAT_CARD(card);
+    const QString europe = card.mountPath() + QStringLiteral("/Vehicles/Europe");
+    ASSERT_TRUE(writeFile(europe + QStringLiteral("/BENZ/VERSION.TXT"), "V29.00"));
+    const QStringList before = entriesBelow(card.mountPath());
+    const auto packages = makeUnfitNameBenzPackages(work.path(), QStringLiteral("zip"));
+    ASSERT_EQ(packages.size(), 5);
+    for (const auto &package : packages) {
+        SCOPED_TRACE(package.label.toStdString());
+        const auto result = VelquorZipTool::unzipFileAtPath(package.archive, europe, true, archivePassword(), {},
+                                                            nullptr, QStringLiteral("BENZ"));
+        EXPECT_EQ(result.kind, Kind::UnsafeEntry) << result.message.toStdString();
+        EXPECT_EQ(entriesBelow(card.mountPath()), before);
+        EXPECT_EQ(filesBelow(europe), (QMap<QString, QByteArray>{{QStringLiteral("BENZ/VERSION.TXT"), "V29.00"}}));
+    }
+
+    // A card path holds 256 characters below the root, the folders above the package's included.
+    const QString deep = QStringLiteral("BENZ/") + QString(100, u'D') + u'/' + QString(140, u'F');
+    const QString longPath = work.filePath(QStringLiteral("long.zip"));
+    ASSERT_TRUE(makeRawZip(longPath, {{deep, "deep"}}));
+    EXPECT_TRUE(VelquorZipTool::checkEntries(longPath, archivePassword(), QStringLiteral("BENZ")).succeeded());
+    EXPECT_EQ(
+        VelquorZipTool::checkEntries(longPath, archivePassword(),
+                                     VelquorPackagePlace(QStringLiteral("BENZ"), QStringLiteral("Vehicles/Europe")))
+            .kind,
+        Kind::UnsafeEntry);
+}
+
+TEST_F(ZipToolTest, AReadOnlyCardIsAnErrorOfItsOwn)
+{
+    FatCard card;
+    VELQUOR_REQUIRE_FAT_CARD(card);
+    ASSERT_TRUE(writeFile(card.mountPath() + QStringLiteral("/Scan/VERSION.TXT"), "V3.10"));
+    ASSERT_TRUE(card.remountReadOnly());
+    QMap<QString, QByteArray> contents;
+    const QString archive = makePackage(&contents);
+
+    const auto result = VelquorZipTool::unzipFileAtPath(archive, card.mountPath(), true, archivePassword());
+    EXPECT_EQ(result.kind, Kind::WriteProtected) << result.message.toStdString();
 }

@@ -135,12 +135,15 @@ FatCard::~FatCard()
     unmount();
 }
 
-bool FatCard::mountImage()
+bool FatCard::mountImage(bool readOnly)
 {
     // The kernel's vfat first: it is what a real card reader gives.
-    const Run loop = run(QStringLiteral("mount"),
-                         {QStringLiteral("-t"), QStringLiteral("vfat"), QStringLiteral("-o"),
-                          QStringLiteral("loop,uid=%1,gid=%2").arg(getuid()).arg(getgid()), m_imagePath, m_mountPath});
+    const QString options = QStringLiteral("loop,uid=%1,gid=%2%3")
+                                .arg(getuid())
+                                .arg(getgid())
+                                .arg(readOnly ? QStringLiteral(",ro") : QString());
+    const Run loop = run(QStringLiteral("mount"), {QStringLiteral("-t"), QStringLiteral("vfat"), QStringLiteral("-o"),
+                                                   options, m_imagePath, m_mountPath});
     if (loop.ok && waitForMountState(m_mountPath, true)) {
         m_driver = QStringLiteral("vfat");
         const QByteArray source = mountSource(m_mountPath);
@@ -148,7 +151,7 @@ bool FatCard::mountImage()
         return true;
     }
     QString fuseOutput;
-    if (startFusefat(&fuseOutput)) {
+    if (startFusefat(readOnly, &fuseOutput)) {
         m_driver = QStringLiteral("fusefat");
         return true;
     }
@@ -157,7 +160,7 @@ bool FatCard::mountImage()
     return false;
 }
 
-bool FatCard::startFusefat(QString *output)
+bool FatCard::startFusefat(bool readOnly, QString *output)
 {
     // In the foreground, as our own child: it writes the image's tables when it ends, so the unmount
     // waits for that process and not only for the mount to go.
@@ -168,8 +171,9 @@ bool FatCard::startFusefat(QString *output)
     }
     const QString logPath = m_dir->filePath(QStringLiteral("fusefat.log"));
     const QByteArray log = logPath.toLocal8Bit();
-    QList<QByteArray> arguments{program.toLocal8Bit(),    "-f", "-o", "rw+", m_imagePath.toLocal8Bit(),
-                                m_mountPath.toLocal8Bit()};
+    QList<QByteArray> arguments{
+        program.toLocal8Bit(),    "-f", "-o", readOnly ? "ro" : "rw+", m_imagePath.toLocal8Bit(),
+        m_mountPath.toLocal8Bit()};
     std::vector<char *> argv;
     for (QByteArray &argument : arguments)
         argv.push_back(argument.data());
@@ -254,6 +258,14 @@ bool FatCard::remount(const QString &mountPath)
         m_mountPath = mountPath;
     }
     m_mounted = mountImage();
+    return m_mounted;
+}
+
+bool FatCard::remountReadOnly()
+{
+    if (!unmount())
+        return false;
+    m_mounted = mountImage(true);
     return m_mounted;
 }
 

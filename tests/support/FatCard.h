@@ -34,12 +34,15 @@ public:
     // Mounts the same image again after unmount(), at the given empty folder when one is given (as
     // another reader, or another card at the path this one had); mountPath() then names it.
     bool remount(const QString &mountPath = {});
+    // Mounts the card again where it is, taking no writes, as a card with its lock switch on (or one
+    // the kernel made read-only) is; remount() makes it writable again.
+    bool remountReadOnly();
     // fsck.vfat -n on the image (unmount first); answers whether it found nothing to repair.
     bool fsckClean(QString *output = nullptr) const;
 
 private:
-    bool mountImage();
-    bool startFusefat(QString *output);
+    bool mountImage(bool readOnly = false);
+    bool startFusefat(bool readOnly, QString *output);
 
     std::unique_ptr<QTemporaryDir> m_dir;
     QString m_imagePath;

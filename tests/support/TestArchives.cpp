@@ -100,6 +100,48 @@ QList<HostilePackage> makeHostileBenzPackages(const QString &workDir, const QStr
     return packages;
 }
 
+QList<HostilePackage> makeUnfitNameBenzPackages(const QString &workDir, const QString &type)
+{
+    const QList<QPair<QString, QString>> cases{
+        {QStringLiteral("colon"), QStringLiteral("BENZ/A:B.TXT")},
+        {QStringLiteral("question mark"), QStringLiteral("BENZ/Q?.TXT")},
+        {QStringLiteral("300 characters"), QStringLiteral("BENZ/") + QString(296, u'L') + QStringLiteral(".TXT")},
+        {QStringLiteral("control character"), QStringLiteral("BENZ/C\x01X.TXT")},
+        {QStringLiteral("trailing dot"), QStringLiteral("BENZ/DOT.")},
+        {QStringLiteral("trailing space"), QStringLiteral("BENZ/DIAG /X.BIN")},
+    };
+    const QString source = workDir + QStringLiteral("/unfit-source");
+    if (!writeFile(source + QStringLiteral("/BENZ/VERSION.TXT"), "V12.35"))
+        return {};
+    QList<HostilePackage> packages;
+    for (const auto &[label, name] : cases) {
+        const QString archive =
+            workDir + QStringLiteral("/unfit-%1.%2").arg(QString(label).replace(QLatin1Char(' '), u'-'), type);
+        QFile::remove(archive);
+        bool made = false;
+        if (type == QLatin1String("zip")) {
+            if (name.contains(u'\x01'))
+                continue;
+            made = makeRawZip(archive, {{QStringLiteral("BENZ/VERSION.TXT"), "V12.35"}, {name, "unfit"}});
+        } else if (packAsNamed(source, archive, type, archivePassword(), {QStringLiteral("BENZ/VERSION.TXT")})) {
+            // Added under the name given, which no file of ours could have.
+            QProcess process;
+            process.start(QStringLiteral("7zz"),
+                          {QStringLiteral("a"), QStringLiteral("-t") + type, QStringLiteral("-bso0"),
+                           QStringLiteral("-bsp0"), QStringLiteral("-p") + archivePassword(), QStringLiteral("-mhe=on"),
+                           QStringLiteral("-si") + name, archive});
+            process.write("unfit");
+            process.closeWriteChannel();
+            made = process.waitForFinished(120000) && process.exitStatus() == QProcess::NormalExit &&
+                   process.exitCode() == 0;
+        }
+        if (!made)
+            return {};
+        packages.append({label, archive});
+    }
+    return packages;
+}
+
 bool makeRawZip(const QString &archive, const QList<RawEntry> &entries)
 {
     int error = 0;

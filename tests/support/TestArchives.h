@@ -36,6 +36,14 @@ struct HostilePackage
 };
 QList<HostilePackage> makeHostileBenzPackages(const QString &workDir, const QString &type);
 
+// BENZ packages whose entries all lie in BENZ/, beside a sound BENZ/VERSION.TXT, but one of them
+// has a name a FAT card cannot hold: "A:B.TXT", "Q?.TXT", a name of 300 characters, a name ending in
+// a dot, a folder ending in a space, and (7z only) a control character. type "zip": written with
+// libzip, which writes no control character and reads bytes below 32 of a name without its UTF-8
+// flag as code page 437 symbols; "7z": with 7zz and the package password, each such name given to it
+// as the name of its input.
+QList<HostilePackage> makeUnfitNameBenzPackages(const QString &workDir, const QString &type);
+
 struct RawEntry
 {
     enum class Kind { File, Directory, SymbolicLink };

@@ -52,6 +52,11 @@ public:
         std::lock_guard lock(m_mutex);
         notRecorded.append(vehicle);
     }
+    void openInstallObstacle(const QString &vehicle, VelquorInstallObstacle obstacle) override
+    {
+        std::lock_guard lock(m_mutex);
+        obstacles.append({vehicle, obstacle});
+    }
     QHash<QString, QString> appendVersions() const override { return appendVersionTable; }
     void replanVehicle(const QString &vehicle) override
     {
@@ -85,6 +90,8 @@ public:
     QList<QPair<QString, VelquorRowUpdate>> rowUpdates;
     QStringList notRecorded; // vehicles whose installation the user was told is not recorded
     QStringList replanned;   // vehicles the page was asked to plan again
+    QList<QPair<QString, VelquorInstallObstacle>>
+        obstacles; // vehicles the user was told could not be installed, and why
 
 private:
     VelquorDownloadManager &m_manager;

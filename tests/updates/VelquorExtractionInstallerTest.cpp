@@ -18,6 +18,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QStorageInfo>
 #include <QTemporaryDir>
 
@@ -68,6 +69,14 @@ bool damageMidway(const QString &archive)
     for (char &byte : bytes)
         byte = char(~byte);
     return file.write(bytes) == bytes.size();
+}
+
+QMap<QString, QByteArray> prefixed(const QString &folder, const QMap<QString, QByteArray> &files)
+{
+    QMap<QString, QByteArray> result;
+    for (auto it = files.cbegin(); it != files.cend(); ++it)
+        result.insert(folder + QLatin1Char('/') + it.key(), it.value());
+    return result;
 }
 
 class ExtractionInstallerTest : public ::testing::Test
@@ -284,6 +293,58 @@ protected:
             afterwards(a, b);
     }
 
+    // FORD V29.00 is installed on the card and V30.00 downloaded (a data package and a language).
+    // With `block` in force a press installs nothing: the vehicle stays downloaded with its archives,
+    // the card and the install records stay as they were, and the user is told `cause`. Once
+    // `unblock` has taken the cause away, a press installs V30.00 from the same archives.
+    void keptUntilTheCauseIsGone(FatCard &card, VelquorInstallObstacle cause, const std::function<void()> &block,
+                                 const std::function<void()> &unblock)
+    {
+        installOlder(card.mountPath(), QStringLiteral("FORD"), QStringLiteral("Vehicles/America/FORD"),
+                     QStringLiteral("V29.00"), 71);
+        const QMap<QString, QByteArray> files = filesBelow(card.mountPath());
+        const QStringList entries = entriesBelow(card.mountPath());
+        const QMap<QString, QByteArray> data{{QStringLiteral("VERSION.TXT"), "V30.00"},
+                                             {QStringLiteral("DIAG/FORD.BIN"), randomBytes(128 * 1024, 72)}};
+        const QMap<QString, QByteArray> language{{QStringLiteral("english.cfg"), "LANGUAGE=English\r\n"}};
+        const auto records = addDownloadedVehicle(
+            QStringLiteral("FORD"), QStringLiteral("FORD"), QStringLiteral("Vehicles/America/FORD"),
+            {{QStringLiteral("FORD_V30.00.zip"), prefixed(QStringLiteral("FORD"), data)},
+             {QStringLiteral("FORD_V30.00_EN.zip"), prefixed(QStringLiteral("FORD"), language)}});
+        ASSERT_EQ(records.size(), 2);
+        block();
+        useCard(card.mountPath());
+
+        installer->decompressVehicle(QStringLiteral("FORD"));
+        waitForExtractions();
+
+        EXPECT_TRUE(allRowsIn(QStringLiteral("FORD"), VelquorDownloadStateWaitingInstall));
+        EXPECT_EQ(shownState(QStringLiteral("FORD")), VelquorDownloadStateWaitingInstall);
+        for (const auto &record : records)
+            EXPECT_TRUE(QFileInfo::exists(record->zipPath())) << record->zipPath().toStdString();
+        EXPECT_EQ(filesBelow(card.mountPath()), files);
+        EXPECT_EQ(entriesBelow(card.mountPath()), entries);
+        const auto kept = database.getAllDataWithVehicleForInstall(QStringLiteral("FORD"));
+        ASSERT_EQ(kept.size(), 1);
+        EXPECT_EQ(kept.first()->version(), QStringLiteral("V29.00"));
+        EXPECT_EQ(page.obstacles, (QList<QPair<QString, VelquorInstallObstacle>>{{QStringLiteral("FORD"), cause}}));
+
+        unblock();
+        useCard(card.mountPath());
+        installer->decompressVehicle(QStringLiteral("FORD"));
+        waitForExtractions();
+
+        EXPECT_TRUE(allRowsIn(QStringLiteral("FORD"), VelquorDownloadStateInstalled));
+        QMap<QString, QByteArray> expected = data;
+        expected.insert(language);
+        expected.insert(QStringLiteral("DIAG/OLD.BIN"),
+                        files.value(QStringLiteral("Vehicles/America/FORD/DIAG/OLD.BIN")));
+        EXPECT_EQ(filesBelow(card.mountPath() + QStringLiteral("/Vehicles/America/FORD")), expected);
+        for (const auto &record : database.getAllDataWithVehicleForInstall(QStringLiteral("FORD")))
+            EXPECT_EQ(record->version(), QStringLiteral("V30.00"));
+        EXPECT_EQ(page.obstacles.size(), 1);
+    }
+
     bool allRowsIn(const QString &vehicle, qint64 state)
     {
         const auto rows = database.getModelWithVehicle(vehicle);
@@ -312,14 +373,6 @@ protected:
     LzmaTool lzma;
     std::unique_ptr<VelquorExtractionInstaller> installer;
 };
-
-QMap<QString, QByteArray> prefixed(const QString &folder, const QMap<QString, QByteArray> &files)
-{
-    QMap<QString, QByteArray> result;
-    for (auto it = files.cbegin(); it != files.cend(); ++it)
-        result.insert(folder + QLatin1Char('/') + it.key(), it.value());
-    return result;
-}
 
 } // namespace
 
@@ -759,20 +812,23 @@ TEST_F(ExtractionInstallerTest, TheSystemAndTheApplicationsOwnPackagesFinishThei
     EXPECT_FALSE(QFileInfo::exists(card.mountPath() + QStringLiteral("/Velquor.pkg")));
 }
 
-TEST_F(ExtractionInstallerTest, AnExtractorThatCannotStartFailsTheVehicle)
+TEST_F(ExtractionInstallerTest, AnExtractorThatCannotStartKeepsTheDownloadsAndTheInstalledVersionUntilItIsBack)
 {
-    QTemporaryDir card;
-    ASSERT_TRUE(card.isValid());
-    useCard(card.path());
-    lzma.setExecutable(work.filePath(QStringLiteral("no-such-7zz")));
-    addDownloadedVehicle(QStringLiteral("FORD"), QStringLiteral("FORD"), QStringLiteral("Vehicles/America/FORD"),
-                         {{QStringLiteral("FORD_V30.00.zip"), {{QStringLiteral("FORD/VERSION.TXT"), "V30.00"}}}});
+    FatCard card;
+    VELQUOR_REQUIRE_FAT_CARD(card);
+    keptUntilTheCauseIsGone(
+        card, VelquorInstallObstacle::ExtractorMissing,
+        [&] { lzma.setExecutable(work.filePath(QStringLiteral("no-such-7zz"))); },
+        [&] { lzma.setExecutable(QStringLiteral("7zz")); });
+}
 
-    installer->decompressVehicle(QStringLiteral("FORD"));
-    waitForExtractions();
-
-    EXPECT_TRUE(allRowsIn(QStringLiteral("FORD"), VelquorDownloadStateInstallFailed));
-    EXPECT_TRUE(database.getAllDataWithVehicleForInstall(QStringLiteral("FORD")).isEmpty());
+TEST_F(ExtractionInstallerTest, AWriteProtectedCardKeepsTheDownloadsAndTheInstalledVersionUntilItIsUnlocked)
+{
+    FatCard card;
+    VELQUOR_REQUIRE_FAT_CARD(card);
+    keptUntilTheCauseIsGone(
+        card, VelquorInstallObstacle::CardWriteProtected, [&] { ASSERT_TRUE(card.remountReadOnly()); },
+        [&] { ASSERT_TRUE(card.unmount() && card.remount()); });
 }
 
 TEST_F(ExtractionInstallerTest, AVehiclesArchivesAreCheckedWhileTheQueueIsBusyAndListedOnlyOnce)
@@ -946,6 +1002,76 @@ TEST_F(ExtractionInstallerTest, ARefusedUpdateLeavesTheInstalledVersionWholeAndL
         ASSERT_EQ(recorded.size(), 1);
         EXPECT_EQ(recorded.first()->version(), QString::fromLatin1(version));
     }
+}
+
+TEST_F(ExtractionInstallerTest, AnUpdateOfAnotherPasswordOrOfNamesTheCardCannotHoldTouchesNothingInstalled)
+{
+    FatCard card;
+    VELQUOR_REQUIRE_FAT_CARD(card);
+    useCard(card.mountPath());
+    const QList<std::tuple<const char *, const char *, const char *>> installed{
+        {"BENZ", "Vehicles/Europe/BENZ", "V29.00"},
+        {"AUDI", "Vehicles/Europe/AUDI", "V2.00"},
+        {"FORD", "Vehicles/America/FORD", "V29.00"},
+        {"KIA", "Vehicles/Asia/KIA", "V3.00"}};
+    quint32 seed = 81;
+    for (const auto &[vehicle, sdPath, version] : installed)
+        installOlder(card.mountPath(), QString::fromLatin1(vehicle), QString::fromLatin1(sdPath),
+                     QString::fromLatin1(version), seed++);
+    const QMap<QString, QByteArray> files = filesBelow(card.mountPath());
+    const QStringList entries = entriesBelow(card.mountPath());
+
+    // BENZ: its append package is a zip of another password, its list read with any; a sound
+    // German archive beside it.
+    page.appendVersionTable.insert(QStringLiteral("VEHICLES/EUROPE/BENZ"), QStringLiteral("V29.00"));
+    Package otherPassword(QStringLiteral("BENZ_V29.05_APPEND.zip"),
+                          {{QStringLiteral("BENZ/DIAG/APPEND.BIN"), randomBytes(64 * 1024, 91)}},
+                          QStringLiteral("zip"));
+    otherPassword.password = QStringLiteral("another password");
+    addDownloadedVehicle(
+        QStringLiteral("BENZ"), QStringLiteral("BENZ"), QStringLiteral("Vehicles/Europe/BENZ"),
+        {otherPassword,
+         {QStringLiteral("BENZ_V29.05_DE.zip"), {{QStringLiteral("BENZ/german.cfg"), "LANGUAGE=German\r\n"}}}},
+        QStringLiteral("V29.05"));
+    // FORD: a 7z of another password whose headers are in the clear.
+    const QString fordSource = work.filePath(QStringLiteral("src/open"));
+    ASSERT_TRUE(writeFile(fordSource + QStringLiteral("/FORD/VERSION.TXT"), "V30.00"));
+    ASSERT_TRUE(writeFile(fordSource + QStringLiteral("/FORD/DIAG/FORD.BIN"), randomBytes(64 * 1024, 92)));
+    const QString fordArchive = work.filePath(QStringLiteral("open.7z"));
+    QProcess packer;
+    packer.setWorkingDirectory(fordSource);
+    packer.start(QStringLiteral("7zz"), {QStringLiteral("a"), QStringLiteral("-t7z"), QStringLiteral("-bso0"),
+                                         QStringLiteral("-bsp0"), QStringLiteral("-panother password"),
+                                         QStringLiteral("-mhe=off"), fordArchive, QStringLiteral("FORD")});
+    ASSERT_TRUE(packer.waitForFinished(60000) && packer.exitCode() == 0);
+    addDownloadedVehicle(QStringLiteral("FORD"), QStringLiteral("FORD"), QStringLiteral("Vehicles/America/FORD"),
+                         {Package::prebuiltAt(QStringLiteral("FORD_V30.00.zip"), fordArchive)});
+    // AUDI and KIA: sound packages but for one name the card cannot hold.
+    addDownloadedVehicle(
+        QStringLiteral("AUDI"), QStringLiteral("AUDI"), QStringLiteral("Vehicles/Europe/AUDI"),
+        {{QStringLiteral("AUDI_V3.00.zip"),
+          {{QStringLiteral("AUDI/VERSION.TXT"), "V3.00"}, {QStringLiteral("AUDI/A:B.TXT"), "colon"}}}});
+    addDownloadedVehicle(
+        QStringLiteral("KIA"), QStringLiteral("KIA"), QStringLiteral("Vehicles/Asia/KIA"),
+        {{QStringLiteral("KIA_V4.00.zip"),
+          {{QStringLiteral("KIA/VERSION.TXT"), "V4.00"}, {QStringLiteral("KIA/DIAG/Q?.TXT"), "question mark"}}}});
+
+    for (const char *vehicle : {"BENZ", "FORD", "AUDI", "KIA"})
+        installer->decompressVehicle(QString::fromLatin1(vehicle));
+    waitForExtractions();
+
+    EXPECT_EQ(filesBelow(card.mountPath()), files);
+    EXPECT_EQ(entriesBelow(card.mountPath()), entries);
+    for (const auto &[name, sdPath, version] : installed) {
+        SCOPED_TRACE(name);
+        const QString vehicle = QString::fromLatin1(name);
+        EXPECT_TRUE(allRowsIn(vehicle, VelquorDownloadStateInstallFailed));
+        EXPECT_EQ(shownState(vehicle), VelquorDownloadStateInstallFailed);
+        const auto recorded = database.getAllDataWithVehicleForInstall(vehicle);
+        ASSERT_EQ(recorded.size(), 1);
+        EXPECT_EQ(recorded.first()->version(), QString::fromLatin1(version));
+    }
+    EXPECT_TRUE(page.obstacles.isEmpty());
 }
 
 TEST_F(ExtractionInstallerTest, AHalfWrittenFolderTakesOnlyTheRecordsOfTheDeviceItWasWrittenFor)
