@@ -253,6 +253,11 @@
         <extracomment>Alert: a package was written to the SD card but its installation could not be recorded in the database; %1 is the vehicle (software) name.</extracomment>
         <translation>Die Installation von %1 konnte nicht gespeichert werden, daher wird sie nicht als installiert angezeigt. Die heruntergeladenen Dateien wurden behalten. Sorgen Sie für freien Speicherplatz auf dem Laufwerk mit Ihrem Dokumente-Ordner und installieren Sie %1 dann erneut.</translation>
     </message>
+    <message id="UpdateHint17">
+        <source>There is not enough free space for the download of %1 on the disk that holds your Documents folder. Please free up some space and try again.</source>
+        <extracomment>Alert: a download failed because the disk that holds the download cache (in the Documents folder) has too little free space for it; %1 is the vehicle (software) name.</extracomment>
+        <translation>Auf dem Laufwerk mit Ihrem Dokumente-Ordner ist nicht genügend freier Speicherplatz für den Download von %1. Bitte geben Sie Speicherplatz frei und versuchen Sie es erneut.</translation>
+    </message>
     <message id="Update9">
         <source>SD card</source>
         <extracomment>Updates page: caption before the SD card choice.</extracomment>

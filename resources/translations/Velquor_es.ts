@@ -253,6 +253,11 @@
         <extracomment>Alert: a package was written to the SD card but its installation could not be recorded in the database; %1 is the vehicle (software) name.</extracomment>
         <translation>No se pudo registrar la instalación de %1, por lo que no se muestra como instalado. Se han conservado sus archivos descargados. Asegúrese de que el disco que contiene su carpeta Documentos tenga espacio libre y vuelva a instalar %1.</translation>
     </message>
+    <message id="UpdateHint17">
+        <source>There is not enough free space for the download of %1 on the disk that holds your Documents folder. Please free up some space and try again.</source>
+        <extracomment>Alert: a download failed because the disk that holds the download cache (in the Documents folder) has too little free space for it; %1 is the vehicle (software) name.</extracomment>
+        <translation>No hay suficiente espacio libre para la descarga de %1 en el disco que contiene su carpeta Documentos. Libere espacio e inténtelo de nuevo.</translation>
+    </message>
     <message id="Update9">
         <source>SD card</source>
         <extracomment>Updates page: caption before the SD card choice.</extracomment>

@@ -253,6 +253,11 @@
         <extracomment>Alert: a package was written to the SD card but its installation could not be recorded in the database; %1 is the vehicle (software) name.</extracomment>
         <translation>Kohteen %1 asennusta ei voitu tallentaa, joten sitä ei näytetä asennettuna. Sen ladatut tiedostot säilytettiin. Varmista, että Tiedostot-kansion levyllä on vapaata tilaa, ja asenna %1 sitten uudelleen.</translation>
     </message>
+    <message id="UpdateHint17">
+        <source>There is not enough free space for the download of %1 on the disk that holds your Documents folder. Please free up some space and try again.</source>
+        <extracomment>Alert: a download failed because the disk that holds the download cache (in the Documents folder) has too little free space for it; %1 is the vehicle (software) name.</extracomment>
+        <translation>Tiedostot-kansion levyllä ei ole tarpeeksi vapaata tilaa kohteen %1 lataukselle. Vapauta tilaa ja yritä uudelleen.</translation>
+    </message>
     <message id="Update9">
         <source>SD card</source>
         <extracomment>Updates page: caption before the SD card choice.</extracomment>

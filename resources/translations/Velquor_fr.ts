@@ -253,6 +253,11 @@
         <extracomment>Alert: a package was written to the SD card but its installation could not be recorded in the database; %1 is the vehicle (software) name.</extracomment>
         <translation>L’installation de %1 n’a pas pu être enregistrée ; il n’est donc pas affiché comme installé. Ses fichiers téléchargés ont été conservés. Libérez de l’espace sur le disque qui contient votre dossier Documents, puis installez à nouveau %1.</translation>
     </message>
+    <message id="UpdateHint17">
+        <source>There is not enough free space for the download of %1 on the disk that holds your Documents folder. Please free up some space and try again.</source>
+        <extracomment>Alert: a download failed because the disk that holds the download cache (in the Documents folder) has too little free space for it; %1 is the vehicle (software) name.</extracomment>
+        <translation>Il n’y a pas assez d’espace libre pour le téléchargement de %1 sur le disque qui contient votre dossier Documents. Libérez de l’espace et réessayez.</translation>
+    </message>
     <message id="Update9">
         <source>SD card</source>
         <extracomment>Updates page: caption before the SD card choice.</extracomment>

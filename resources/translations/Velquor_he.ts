@@ -253,6 +253,11 @@
         <extracomment>Alert: a package was written to the SD card but its installation could not be recorded in the database; %1 is the vehicle (software) name.</extracomment>
         <translation>לא ניתן היה לרשום את ההתקנה של %1, ולכן הוא אינו מוצג כמותקן. הקבצים שהורדו נשמרו. יש לוודא שיש שטח פנוי בדיסק שבו נמצאת תיקיית המסמכים, ולאחר מכן להתקין את %1 שוב.</translation>
     </message>
+    <message id="UpdateHint17">
+        <source>There is not enough free space for the download of %1 on the disk that holds your Documents folder. Please free up some space and try again.</source>
+        <extracomment>Alert: a download failed because the disk that holds the download cache (in the Documents folder) has too little free space for it; %1 is the vehicle (software) name.</extracomment>
+        <translation>אין מספיק שטח פנוי להורדה של %1 בדיסק שבו נמצאת תיקיית המסמכים. יש לפנות מקום ולנסות שוב.</translation>
+    </message>
     <message id="Update9">
         <source>SD card</source>
         <extracomment>Updates page: caption before the SD card choice.</extracomment>

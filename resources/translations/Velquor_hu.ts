@@ -253,6 +253,11 @@
         <extracomment>Alert: a package was written to the SD card but its installation could not be recorded in the database; %1 is the vehicle (software) name.</extracomment>
         <translation>A(z) %1 telepítését nem sikerült rögzíteni, ezért nem jelenik meg telepítettként. A letöltött fájlok megmaradtak. Gondoskodjon szabad helyről a Dokumentumok mappát tartalmazó lemezen, majd telepítse újra: %1.</translation>
     </message>
+    <message id="UpdateHint17">
+        <source>There is not enough free space for the download of %1 on the disk that holds your Documents folder. Please free up some space and try again.</source>
+        <extracomment>Alert: a download failed because the disk that holds the download cache (in the Documents folder) has too little free space for it; %1 is the vehicle (software) name.</extracomment>
+        <translation>A Dokumentumok mappát tartalmazó lemezen nincs elég szabad hely a(z) %1 letöltéséhez. Szabadítson fel helyet, és próbálja újra.</translation>
+    </message>
     <message id="Update9">
         <source>SD card</source>
         <extracomment>Updates page: caption before the SD card choice.</extracomment>

@@ -253,6 +253,11 @@
         <extracomment>Alert: a package was written to the SD card but its installation could not be recorded in the database; %1 is the vehicle (software) name.</extracomment>
         <translation>Non è stato possibile registrare l’installazione di %1, quindi non risulta installato. I file scaricati sono stati conservati. Libera spazio sul disco che contiene la cartella Documenti, quindi installa di nuovo %1.</translation>
     </message>
+    <message id="UpdateHint17">
+        <source>There is not enough free space for the download of %1 on the disk that holds your Documents folder. Please free up some space and try again.</source>
+        <extracomment>Alert: a download failed because the disk that holds the download cache (in the Documents folder) has too little free space for it; %1 is the vehicle (software) name.</extracomment>
+        <translation>Non c’è abbastanza spazio libero per il download di %1 sul disco che contiene la cartella Documenti. Libera spazio e riprova.</translation>
+    </message>
     <message id="Update9">
         <source>SD card</source>
         <extracomment>Updates page: caption before the SD card choice.</extracomment>

@@ -253,6 +253,11 @@
         <extracomment>Alert: a package was written to the SD card but its installation could not be recorded in the database; %1 is the vehicle (software) name.</extracomment>
         <translation>%1 のインストールを記録できなかったため、インストール済みとして表示されません。ダウンロードしたファイルは保持されています。書類フォルダがあるディスクに空き容量を確保してから、%1 をもう一度インストールしてください。</translation>
     </message>
+    <message id="UpdateHint17">
+        <source>There is not enough free space for the download of %1 on the disk that holds your Documents folder. Please free up some space and try again.</source>
+        <extracomment>Alert: a download failed because the disk that holds the download cache (in the Documents folder) has too little free space for it; %1 is the vehicle (software) name.</extracomment>
+        <translation>書類フォルダがあるディスクに %1 のダウンロードに必要な空き容量がありません。空き容量を確保してから、もう一度お試しください。</translation>
+    </message>
     <message id="Update9">
         <source>SD card</source>
         <extracomment>Updates page: caption before the SD card choice.</extracomment>

@@ -253,6 +253,11 @@
         <extracomment>Alert: a package was written to the SD card but its installation could not be recorded in the database; %1 is the vehicle (software) name.</extracomment>
         <translation>%1의 설치를 기록할 수 없어 설치된 것으로 표시되지 않습니다. 다운로드한 파일은 보존되었습니다. 문서 폴더가 있는 디스크에 여유 공간을 확보한 다음 %1을(를) 다시 설치하십시오.</translation>
     </message>
+    <message id="UpdateHint17">
+        <source>There is not enough free space for the download of %1 on the disk that holds your Documents folder. Please free up some space and try again.</source>
+        <extracomment>Alert: a download failed because the disk that holds the download cache (in the Documents folder) has too little free space for it; %1 is the vehicle (software) name.</extracomment>
+        <translation>문서 폴더가 있는 디스크에 %1을(를) 다운로드할 여유 공간이 부족합니다. 공간을 확보한 다음 다시 시도하십시오.</translation>
+    </message>
     <message id="Update9">
         <source>SD card</source>
         <extracomment>Updates page: caption before the SD card choice.</extracomment>

@@ -253,6 +253,11 @@
         <extracomment>Alert: a package was written to the SD card but its installation could not be recorded in the database; %1 is the vehicle (software) name.</extracomment>
         <translation>De installatie van %1 kon niet worden vastgelegd, dus wordt het niet als geïnstalleerd getoond. De gedownloade bestanden zijn bewaard. Zorg voor vrije ruimte op de schijf met uw map Documenten en installeer %1 daarna opnieuw.</translation>
     </message>
+    <message id="UpdateHint17">
+        <source>There is not enough free space for the download of %1 on the disk that holds your Documents folder. Please free up some space and try again.</source>
+        <extracomment>Alert: a download failed because the disk that holds the download cache (in the Documents folder) has too little free space for it; %1 is the vehicle (software) name.</extracomment>
+        <translation>Er is niet genoeg vrije ruimte voor de download van %1 op de schijf met uw map Documenten. Maak ruimte vrij en probeer het opnieuw.</translation>
+    </message>
     <message id="Update9">
         <source>SD card</source>
         <extracomment>Updates page: caption before the SD card choice.</extracomment>

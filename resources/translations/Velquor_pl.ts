@@ -253,6 +253,11 @@
         <extracomment>Alert: a package was written to the SD card but its installation could not be recorded in the database; %1 is the vehicle (software) name.</extracomment>
         <translation>Nie udało się zapisać instalacji %1, dlatego nie jest wyświetlane jako zainstalowane. Pobrane pliki zostały zachowane. Zwolnij miejsce na dysku, na którym znajduje się folder Dokumenty, a następnie zainstaluj %1 ponownie.</translation>
     </message>
+    <message id="UpdateHint17">
+        <source>There is not enough free space for the download of %1 on the disk that holds your Documents folder. Please free up some space and try again.</source>
+        <extracomment>Alert: a download failed because the disk that holds the download cache (in the Documents folder) has too little free space for it; %1 is the vehicle (software) name.</extracomment>
+        <translation>Na dysku, na którym znajduje się folder Dokumenty, brakuje wolnego miejsca na pobranie %1. Zwolnij miejsce i spróbuj ponownie.</translation>
+    </message>
     <message id="Update9">
         <source>SD card</source>
         <extracomment>Updates page: caption before the SD card choice.</extracomment>

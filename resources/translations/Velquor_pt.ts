@@ -253,6 +253,11 @@
         <extracomment>Alert: a package was written to the SD card but its installation could not be recorded in the database; %1 is the vehicle (software) name.</extracomment>
         <translation>Não foi possível registar a instalação de %1, pelo que não é mostrado como instalado. Os ficheiros transferidos foram mantidos. Liberte espaço no disco que contém a pasta Documentos e instale %1 novamente.</translation>
     </message>
+    <message id="UpdateHint17">
+        <source>There is not enough free space for the download of %1 on the disk that holds your Documents folder. Please free up some space and try again.</source>
+        <extracomment>Alert: a download failed because the disk that holds the download cache (in the Documents folder) has too little free space for it; %1 is the vehicle (software) name.</extracomment>
+        <translation>Não há espaço livre suficiente para a transferência de %1 no disco que contém a pasta Documentos. Liberte espaço e tente novamente.</translation>
+    </message>
     <message id="Update9">
         <source>SD card</source>
         <extracomment>Updates page: caption before the SD card choice.</extracomment>

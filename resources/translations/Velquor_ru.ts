@@ -253,6 +253,11 @@
         <extracomment>Alert: a package was written to the SD card but its installation could not be recorded in the database; %1 is the vehicle (software) name.</extracomment>
         <translation>Не удалось записать установку %1, поэтому оно не отображается как установленное. Загруженные файлы сохранены. Освободите место на диске с папкой «Документы», затем установите %1 снова.</translation>
     </message>
+    <message id="UpdateHint17">
+        <source>There is not enough free space for the download of %1 on the disk that holds your Documents folder. Please free up some space and try again.</source>
+        <extracomment>Alert: a download failed because the disk that holds the download cache (in the Documents folder) has too little free space for it; %1 is the vehicle (software) name.</extracomment>
+        <translation>На диске с папкой «Документы» недостаточно свободного места для загрузки %1. Освободите место и повторите попытку.</translation>
+    </message>
     <message id="Update9">
         <source>SD card</source>
         <extracomment>Updates page: caption before the SD card choice.</extracomment>

@@ -253,6 +253,11 @@
         <extracomment>Alert: a package was written to the SD card but its installation could not be recorded in the database; %1 is the vehicle (software) name.</extracomment>
         <translation>Inštaláciu %1 sa nepodarilo zaznamenať, preto sa nezobrazuje ako nainštalovaná. Stiahnuté súbory sa zachovali. Uvoľnite miesto na disku s priečinkom Dokumenty a potom %1 nainštalujte znova.</translation>
     </message>
+    <message id="UpdateHint17">
+        <source>There is not enough free space for the download of %1 on the disk that holds your Documents folder. Please free up some space and try again.</source>
+        <extracomment>Alert: a download failed because the disk that holds the download cache (in the Documents folder) has too little free space for it; %1 is the vehicle (software) name.</extracomment>
+        <translation>Na disku s priečinkom Dokumenty nie je dostatok voľného miesta na stiahnutie %1. Uvoľnite miesto a skúste to znova.</translation>
+    </message>
     <message id="Update9">
         <source>SD card</source>
         <extracomment>Updates page: caption before the SD card choice.</extracomment>

@@ -253,6 +253,11 @@
         <extracomment>Alert: a package was written to the SD card but its installation could not be recorded in the database; %1 is the vehicle (software) name.</extracomment>
         <translation>Installationen av %1 kunde inte registreras, så den visas inte som installerad. De nedladdade filerna har behållits. Se till att disken med mappen Dokument har ledigt utrymme och installera sedan %1 igen.</translation>
     </message>
+    <message id="UpdateHint17">
+        <source>There is not enough free space for the download of %1 on the disk that holds your Documents folder. Please free up some space and try again.</source>
+        <extracomment>Alert: a download failed because the disk that holds the download cache (in the Documents folder) has too little free space for it; %1 is the vehicle (software) name.</extracomment>
+        <translation>Det finns inte tillräckligt med ledigt utrymme för nedladdningen av %1 på disken med mappen Dokument. Frigör utrymme och försök igen.</translation>
+    </message>
     <message id="Update9">
         <source>SD card</source>
         <extracomment>Updates page: caption before the SD card choice.</extracomment>

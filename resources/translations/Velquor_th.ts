@@ -253,6 +253,11 @@
         <extracomment>Alert: a package was written to the SD card but its installation could not be recorded in the database; %1 is the vehicle (software) name.</extracomment>
         <translation>ไม่สามารถบันทึกการติดตั้ง %1 ได้ จึงไม่แสดงว่าติดตั้งแล้ว ไฟล์ที่ดาวน์โหลดยังถูกเก็บไว้ กรุณาตรวจสอบว่าดิสก์ที่มีโฟลเดอร์เอกสารมีพื้นที่ว่าง แล้วติดตั้ง %1 อีกครั้ง</translation>
     </message>
+    <message id="UpdateHint17">
+        <source>There is not enough free space for the download of %1 on the disk that holds your Documents folder. Please free up some space and try again.</source>
+        <extracomment>Alert: a download failed because the disk that holds the download cache (in the Documents folder) has too little free space for it; %1 is the vehicle (software) name.</extracomment>
+        <translation>ดิสก์ที่มีโฟลเดอร์เอกสารมีพื้นที่ว่างไม่พอสำหรับการดาวน์โหลด %1 กรุณาเพิ่มพื้นที่ว่างแล้วลองอีกครั้ง</translation>
+    </message>
     <message id="Update9">
         <source>SD card</source>
         <extracomment>Updates page: caption before the SD card choice.</extracomment>

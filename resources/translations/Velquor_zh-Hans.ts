@@ -253,6 +253,11 @@
         <extracomment>Alert: a package was written to the SD card but its installation could not be recorded in the database; %1 is the vehicle (software) name.</extracomment>
         <translation>无法记录 %1 的安装，因此不会显示为已安装。已下载的文件已保留。请确保存放“文稿”文件夹的磁盘有可用空间，然后重新安装 %1。</translation>
     </message>
+    <message id="UpdateHint17">
+        <source>There is not enough free space for the download of %1 on the disk that holds your Documents folder. Please free up some space and try again.</source>
+        <extracomment>Alert: a download failed because the disk that holds the download cache (in the Documents folder) has too little free space for it; %1 is the vehicle (software) name.</extracomment>
+        <translation>存放“文稿”文件夹的磁盘没有足够的可用空间下载 %1。请释放一些空间后重试。</translation>
+    </message>
     <message id="Update9">
         <source>SD card</source>
         <extracomment>Updates page: caption before the SD card choice.</extracomment>

@@ -119,6 +119,7 @@ public:
     void requestUpdateList() override;
     void openSDMemory() override;
     void openInstallNotRecorded(const QString &vehicle) override;
+    void openDownloadNoSpace(const QString &vehicle) override;
     QHash<QString, QString> appendVersions() const override;
     void replanVehicle(const QString &vehicle) override;
 

@@ -31,6 +31,11 @@ void VelquorUpdatesAlerts::openInstallNotRecorded(const QString &vehicle)
     showMessage(VelquorCommonTool::sharedTool().localizedString(QStringLiteral("UpdateHint16")).arg(vehicle));
 }
 
+void VelquorUpdatesAlerts::openDownloadNoSpace(const QString &vehicle)
+{
+    showMessage(VelquorCommonTool::sharedTool().localizedString(QStringLiteral("UpdateHint17")).arg(vehicle));
+}
+
 void VelquorUpdatesAlerts::showMessage(const QString &message)
 {
     const VelquorCommonTool &tool = VelquorCommonTool::sharedTool();

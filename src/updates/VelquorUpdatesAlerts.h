@@ -21,6 +21,8 @@ public:
     void openDatabaseUnavailable(const QString &path);
     // The vehicle was extracted but its installation could not be recorded.
     void openInstallNotRecorded(const QString &vehicle);
+    // The vehicle's download failed: the disk of the download cache has no room for it.
+    void openDownloadNoSpace(const QString &vehicle);
     // A sheet of the page ended; the page passes no context and reads none.
     void alertSheetDidEnd(VelquorAlert *alert, int returnCode);
     // The help window, application-modal.

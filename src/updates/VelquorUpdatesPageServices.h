@@ -38,6 +38,9 @@ public:
     // Tells the user that the vehicle's installation, or its download, could not be recorded, so it
     // stopped short of installed with its downloaded files kept, and a press takes it on.
     virtual void openInstallNotRecorded(const QString &vehicle) = 0;
+    // Tells the user that there is not enough free space for the vehicle's download on the disk that
+    // holds the download cache, so the download failed and left nothing behind.
+    virtual void openDownloadNoSpace(const QString &vehicle) = 0;
     // The chosen product's append versions (upper-case card path -> version).
     virtual QHash<QString, QString> appendVersions() const = 0;
     // Plans the vehicle again against the card as it is now, with the records its row offers: its

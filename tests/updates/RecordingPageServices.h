@@ -52,6 +52,11 @@ public:
         std::lock_guard lock(m_mutex);
         notRecorded.append(vehicle);
     }
+    void openDownloadNoSpace(const QString &vehicle) override
+    {
+        std::lock_guard lock(m_mutex);
+        noSpace.append(vehicle);
+    }
     QHash<QString, QString> appendVersions() const override { return appendVersionTable; }
     void replanVehicle(const QString &vehicle) override
     {
@@ -84,6 +89,7 @@ public:
     QHash<QString, QString> appendVersionTable;
     QList<QPair<QString, VelquorRowUpdate>> rowUpdates;
     QStringList notRecorded; // vehicles whose installation the user was told is not recorded
+    QStringList noSpace;     // vehicles whose download the user was told the disk has no room for
     QStringList replanned;   // vehicles the page was asked to plan again
 
 private:
