@@ -71,6 +71,13 @@ public:
         return notRecorded;
     }
 
+    // The vehicles told so far that the disk has no room for their download.
+    QStringList noSpaceVehicles() const
+    {
+        std::lock_guard lock(m_mutex);
+        return noSpace;
+    }
+
     // The last row change asked for the vehicle (letter case ignored).
     std::optional<VelquorRowUpdate> lastRowUpdate(const QString &vehicle) const
     {

@@ -5,6 +5,7 @@
 #include "platform/StandardLocations.h"
 #include "platform/UserDefaults.h"
 #include "support/RefusedWrites.h"
+#include "support/SmallDisk.h"
 
 #include <QScopeGuard>
 
@@ -656,6 +657,29 @@ TEST_F(DownloadHandOverTest, SizesTheDatabaseNeverRecordedAreMeasuredAgainBefore
         EXPECT_EQ(fileContent(row->zipPath()), served[path]);
     }
     EXPECT_TRUE(wasDecompressed(QStringLiteral("MG")));
+}
+
+TEST_F(DownloadHandOverTest, APressOnAVehicleTheDiskCannotHoldTellsSoAndFetchesNothing)
+{
+    SmallDisk disk(tool().getUpdateDirectory(), 16);
+    VELQUOR_REQUIRE_SMALL_DISK(disk);
+    const QString dataPath = QStringLiteral("files/FORD/FORD_V1.00.zip");
+    const QString englishPath = QStringLiteral("files/FORD/FORD_V1.00_EN.zip");
+    serve(dataPath, 20 * 1024 * 1024, 91);
+    serve(englishPath, 20 * 1024, 92);
+    manager->setFamilyModels({group(QStringLiteral("FORD"),
+                                    {offered(QStringLiteral("FORD"), QStringLiteral("V1.00"), QStringLiteral("English"),
+                                             QStringLiteral("Vehicles/America/FORD"), englishPath)})});
+    makeHandOver();
+    press(0);
+    ASSERT_TRUE(waitUntil([&] { return !page->noSpaceVehicles().isEmpty(); }, 15000));
+    manager->queue().sync([] {});
+    EXPECT_EQ(page->noSpaceVehicles(), QStringList{QStringLiteral("FORD")});
+    EXPECT_TRUE(allRowsIn(QStringLiteral("FORD"), VelquorDownloadStateFailed));
+    EXPECT_EQ(shownState(0), VelquorDownloadStateFailed);
+    for (const QString &path : {dataPath, englishPath})
+        EXPECT_EQ(requests(path, QStringLiteral("GET")), 0) << qPrintable(path);
+    EXPECT_TRUE(QDir(tool().getUpdateDirectory()).isEmpty());
 }
 
 } // namespace
