@@ -268,6 +268,11 @@
         <extracomment>Alert: nothing was installed because the archive extractor program 7zz (from the package 7zip) is missing or cannot be started; the downloaded files were kept. Keep the names 7zz and 7zip as they are.</extracomment>
         <translation>תוכנת החילוץ 7zz חסרה או שלא ניתן להפעיל אותה, ולכן לא הותקן דבר. הקבצים שהורדו נשמרו. יש להתקין את החבילה 7zip, ולאחר מכן להתקין שוב.</translation>
     </message>
+    <message id="UpdateHint20">
+        <source>There is not enough free space for the download of %1 on the disk that holds your Documents folder. Please free up some space and try again.</source>
+        <extracomment>Alert: a download failed because the disk that holds the download cache (in the Documents folder) has too little free space for it; %1 is the vehicle (software) name.</extracomment>
+        <translation>אין מספיק שטח פנוי להורדה של %1 בדיסק שבו נמצאת תיקיית המסמכים. יש לפנות מקום ולנסות שוב.</translation>
+    </message>
     <message id="Update9">
         <source>SD card</source>
         <extracomment>Updates page: caption before the SD card choice.</extracomment>

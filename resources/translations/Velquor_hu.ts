@@ -268,6 +268,11 @@
         <extracomment>Alert: nothing was installed because the archive extractor program 7zz (from the package 7zip) is missing or cannot be started; the downloaded files were kept. Keep the names 7zz and 7zip as they are.</extracomment>
         <translation>A 7zz kicsomagoló hiányzik vagy nem indítható, ezért semmi sem lett telepítve. A letöltött fájlok megmaradtak. Telepítse a 7zip csomagot, majd telepítse újra.</translation>
     </message>
+    <message id="UpdateHint20">
+        <source>There is not enough free space for the download of %1 on the disk that holds your Documents folder. Please free up some space and try again.</source>
+        <extracomment>Alert: a download failed because the disk that holds the download cache (in the Documents folder) has too little free space for it; %1 is the vehicle (software) name.</extracomment>
+        <translation>A Dokumentumok mappát tartalmazó lemezen nincs elég szabad hely a(z) %1 letöltéséhez. Szabadítson fel helyet, és próbálja újra.</translation>
+    </message>
     <message id="Update9">
         <source>SD card</source>
         <extracomment>Updates page: caption before the SD card choice.</extracomment>

@@ -268,6 +268,11 @@
         <extracomment>Alert: nothing was installed because the archive extractor program 7zz (from the package 7zip) is missing or cannot be started; the downloaded files were kept. Keep the names 7zz and 7zip as they are.</extracomment>
         <translation>압축 해제 프로그램 7zz가 없거나 시작할 수 없어 아무것도 설치되지 않았습니다. 다운로드한 파일은 보존되었습니다. 7zip 패키지를 설치한 다음 다시 설치하십시오.</translation>
     </message>
+    <message id="UpdateHint20">
+        <source>There is not enough free space for the download of %1 on the disk that holds your Documents folder. Please free up some space and try again.</source>
+        <extracomment>Alert: a download failed because the disk that holds the download cache (in the Documents folder) has too little free space for it; %1 is the vehicle (software) name.</extracomment>
+        <translation>문서 폴더가 있는 디스크에 %1을(를) 다운로드할 여유 공간이 부족합니다. 공간을 확보한 다음 다시 시도하십시오.</translation>
+    </message>
     <message id="Update9">
         <source>SD card</source>
         <extracomment>Updates page: caption before the SD card choice.</extracomment>

@@ -268,6 +268,11 @@
         <extracomment>Alert: nothing was installed because the archive extractor program 7zz (from the package 7zip) is missing or cannot be started; the downloaded files were kept. Keep the names 7zz and 7zip as they are.</extracomment>
         <translation>ไม่พบโปรแกรมแตกไฟล์ 7zz หรือไม่สามารถเริ่มทำงานได้ จึงไม่ได้ติดตั้งสิ่งใด ไฟล์ที่ดาวน์โหลดยังถูกเก็บไว้ กรุณาติดตั้งแพ็กเกจ 7zip แล้วติดตั้งอีกครั้ง</translation>
     </message>
+    <message id="UpdateHint20">
+        <source>There is not enough free space for the download of %1 on the disk that holds your Documents folder. Please free up some space and try again.</source>
+        <extracomment>Alert: a download failed because the disk that holds the download cache (in the Documents folder) has too little free space for it; %1 is the vehicle (software) name.</extracomment>
+        <translation>ดิสก์ที่มีโฟลเดอร์เอกสารมีพื้นที่ว่างไม่พอสำหรับการดาวน์โหลด %1 กรุณาเพิ่มพื้นที่ว่างแล้วลองอีกครั้ง</translation>
+    </message>
     <message id="Update9">
         <source>SD card</source>
         <extracomment>Updates page: caption before the SD card choice.</extracomment>

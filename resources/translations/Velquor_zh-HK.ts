@@ -268,6 +268,11 @@
         <extracomment>Alert: nothing was installed because the archive extractor program 7zz (from the package 7zip) is missing or cannot be started; the downloaded files were kept. Keep the names 7zz and 7zip as they are.</extracomment>
         <translation>解壓縮程式 7zz 不存在或無法啟動，因此未安裝任何內容。已下載的檔案已保留。請安裝 7zip 套件，然後再次安裝。</translation>
     </message>
+    <message id="UpdateHint20">
+        <source>There is not enough free space for the download of %1 on the disk that holds your Documents folder. Please free up some space and try again.</source>
+        <extracomment>Alert: a download failed because the disk that holds the download cache (in the Documents folder) has too little free space for it; %1 is the vehicle (software) name.</extracomment>
+        <translation>存放「文件」資料夾的磁碟沒有足夠的可用空間下載 %1。請釋放一些空間後再試一次。</translation>
+    </message>
     <message id="Update9">
         <source>SD card</source>
         <extracomment>Updates page: caption before the SD card choice.</extracomment>

@@ -268,6 +268,11 @@
         <extracomment>Alert: nothing was installed because the archive extractor program 7zz (from the package 7zip) is missing or cannot be started; the downloaded files were kept. Keep the names 7zz and 7zip as they are.</extracomment>
         <translation>解压程序 7zz 不存在或无法启动，因此未安装任何内容。已下载的文件已保留。请安装 7zip 软件包，然后重新安装。</translation>
     </message>
+    <message id="UpdateHint20">
+        <source>There is not enough free space for the download of %1 on the disk that holds your Documents folder. Please free up some space and try again.</source>
+        <extracomment>Alert: a download failed because the disk that holds the download cache (in the Documents folder) has too little free space for it; %1 is the vehicle (software) name.</extracomment>
+        <translation>存放“文稿”文件夹的磁盘没有足够的可用空间下载 %1。请释放一些空间后重试。</translation>
+    </message>
     <message id="Update9">
         <source>SD card</source>
         <extracomment>Updates page: caption before the SD card choice.</extracomment>

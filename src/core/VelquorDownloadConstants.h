@@ -10,6 +10,9 @@ inline constexpr const char *RequestErrorNotification = "VelquorDownloadRequestE
 // In the error notification's userInfo, true when the vehicle stopped because the database refused
 // to record its download (its row is shown paused; a press goes on once the database takes writes).
 inline constexpr const char *NotRecordedKey = "notRecorded";
+// In the error notification's userInfo, true when the vehicle failed because the disk of the download
+// cache has no room for its files.
+inline constexpr const char *NoSpaceKey = "noSpace";
 
 // Observed on the workspace notification centre (object: the new value).
 inline constexpr const char *MaxConcurrentCountChangeNotification =

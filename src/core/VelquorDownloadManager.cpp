@@ -15,6 +15,7 @@
 #include <QFileInfo>
 #include <QNetworkAccessManager>
 #include <QScopeGuard>
+#include <QStorageInfo>
 #include <QVariant>
 
 #include <algorithm>
@@ -340,6 +341,9 @@ void VelquorDownloadManager::startRowsOfVehicle(const QString &vehicle)
                     return; // paused or deleted meanwhile
                 tables = m_database.uniqueIDString();
                 rows = m_database.getModelWithVehicle(vehicle);
+                // The vehicle as a whole, before any of its transfers starts.
+                if (!readyToTransfer(vehicle, rows))
+                    rows.clear();
             });
             if (rows.isEmpty())
                 return;
@@ -386,6 +390,8 @@ bool VelquorDownloadManager::startTransfer(const VelquorDownloadModelPtr &row, c
     }
     if (url.isEmpty() || m_tasks.contains(url))
         return false; // one transfer per row: two would write the same partial file
+    if (!readyToTransfer(vehicle, {row}))
+        return false;
 
     row->setState(VelquorDownloadStateDownloading);
     if (!m_database.updateWithModel(row, VelquorDownloadUpdateState)) {
@@ -395,7 +401,7 @@ bool VelquorDownloadManager::startTransfer(const VelquorDownloadModelPtr &row, c
 
     const QString zipPath = row->zipPath();
     if (!VelquorCommonTool::isUsableText(zipPath) || !isInsideArchiveCache(zipPath)) {
-        failVehicle(url, vehicle, {});
+        failVehicle(url, vehicle);
         return false;
     }
     std::optional<VelquorResumeData> resume = VelquorResumeData::decode(row->resumeData());
@@ -413,12 +419,40 @@ bool VelquorDownloadManager::startTransfer(const VelquorDownloadModelPtr &row, c
     task.transfer = transfer;
     task.vehicle = vehicle;
     task.total = transfer->bytesOnDisk();
-    task.startOffset = task.total;
     task.tables = tables;
     task.storedValidator = resume ? resume->validator() : QString();
     m_tasks.insert(url, task);
     transfer->start();
     return true;
+}
+
+bool VelquorDownloadManager::readyToTransfer(const QString &vehicle, const VelquorDownloadModelList &rows)
+{
+    qint64 missing = 0;
+    for (const auto &row : rows) {
+        if (row->state() == VelquorDownloadStateDownloaded && m_commonTool.getHasDownFile(row))
+            continue;
+        const qint64 size = qint64(row->expectedContentLength());
+        if (size <= 0) {
+            // Its measurement was never recorded (the database refused the probe's writes).
+            stopUnrecorded(vehicle, row->url());
+            return false;
+        }
+        const qint64 held = QFileInfo(partialPathForArchive(row->zipPath())).size();
+        missing += std::max<qint64>(0, size - held);
+    }
+    if (!lacksRoomFor(missing))
+        return true;
+    failVehicle(rows.first()->url(), vehicle, true);
+    return false;
+}
+
+bool VelquorDownloadManager::lacksRoomFor(qint64 needed) const
+{
+    if (needed <= 0)
+        return false;
+    const QStorageInfo storage(m_commonTool.getUpdateDirectory());
+    return storage.isValid() && storage.bytesAvailable() >= 0 && needed > storage.bytesAvailable();
 }
 
 void VelquorDownloadManager::startDownloadWaitingTask()
@@ -646,16 +680,21 @@ void VelquorDownloadManager::transferEnded(const QString &url, const VelquorDown
     case Kind::TimedOut:
     case Kind::ConnectionLost:
     case Kind::WrongAnswer: // a proxy or server that errs now may answer right later, but not for ever
-        retryLater(url, task.vehicle, task.startOffset, resume, outcome);
+        retryLater(url, task.vehicle, resume, outcome);
         break;
     case Kind::NoConnection:
     case Kind::Refused: // the service is restarting, or not reachable from here
         pauseForLostNetwork(url, task.vehicle, resume);
         break;
+    case Kind::FileError: {
+        // A disk filled meanwhile (by others, or by a file larger than claimed) is named as such.
+        const auto row = m_database.getModelWithUrl(url);
+        failVehicle(url, task.vehicle, row && lacksRoomFor(qint64(row->expectedContentLength()) - resume.offset));
+        break;
+    }
     case Kind::HttpError:
-    case Kind::FileError:
     case Kind::Failed:
-        failVehicle(url, task.vehicle, resume);
+        failVehicle(url, task.vehicle);
         break;
     }
 }
@@ -678,7 +717,7 @@ void VelquorDownloadManager::fileFinished(const QString &url, const QString &veh
     if (QFileInfo::exists(zipPath))
         QFile::remove(zipPath);
     if (!QFile::rename(partialPath, zipPath)) {
-        failVehicle(url, vehicle, {});
+        failVehicle(url, vehicle);
         return;
     }
     row->setState(VelquorDownloadStateDownloaded);
@@ -697,8 +736,7 @@ void VelquorDownloadManager::fileFinished(const QString &url, const QString &veh
         completeVehicle(vehicle, row);
 }
 
-void VelquorDownloadManager::retryLater(const QString &url, const QString &vehicle, qint64 startOffset,
-                                        const VelquorResumeData &resume,
+void VelquorDownloadManager::retryLater(const QString &url, const QString &vehicle, const VelquorResumeData &resume,
                                         const VelquorDownloadTransfer::Outcome &outcome)
 {
     VelquorDownloadModelPtr row = m_database.getModelWithUrl(url, VelquorDownloadStateDownloading);
@@ -707,19 +745,21 @@ void VelquorDownloadManager::retryLater(const QString &url, const QString &vehic
         releaseIfIdle(vehicle); // its transfer is gone and none follows
         return;
     }
-    // Progress is getting further than ever before, not receiving bytes: an answer that always stops
-    // at the same place, fetched from byte 0 each time (no validator to resume with), never gets there.
-    // A wrong answer gets nowhere, whatever it sent. When the file started over, the bytes dropped
-    // are no mark to beat any more: the furthest point starts over with it.
+    // Progress is getting further into the file than every attempt before since the start, not
+    // receiving bytes: answers that stop at the same place, or at places that take turns, fetched
+    // from byte 0 each time (no validator to resume with), never get there. An answer that starts the
+    // file over keeps the mark: else any attempt that beats the one just before would count. Bytes
+    // held from before the start set no mark either: they may be of an edition that is gone. A wrong
+    // answer gets nowhere, whatever it sent.
     const bool wrongAnswer = outcome.kind == VelquorDownloadTransfer::Outcome::Kind::WrongAnswer;
-    Retries retries = m_retries.value(url, Retries{0, startOffset});
+    Retries retries = m_retries.value(url);
     retries.stalled = !wrongAnswer && resume.offset > retries.furthest ? 0 : retries.stalled + 1;
-    retries.furthest = outcome.startedOver ? resume.offset : std::max(retries.furthest, resume.offset);
+    retries.furthest = std::max(retries.furthest, resume.offset);
     if (retries.stalled > MaxRetriesWithoutProgress) {
         if (wrongAnswer)
             failDroppingBytes(row, vehicle, resume.partialPath);
         else
-            failVehicle(url, vehicle, resume);
+            failVehicle(url, vehicle);
         return;
     }
     m_retries.insert(url, retries);
@@ -769,7 +809,7 @@ void VelquorDownloadManager::failDroppingBytes(const VelquorDownloadModelPtr &ro
         stopUnrecorded(vehicle, row->url());
         return;
     }
-    failVehicle(row->url(), vehicle, {});
+    failVehicle(row->url(), vehicle);
 }
 
 void VelquorDownloadManager::pauseForLostNetwork(const QString &url, const QString &vehicle,
@@ -804,32 +844,42 @@ void VelquorDownloadManager::pauseForLostNetwork(const QString &url, const QStri
     post(VelquorDownload::RequestErrorNotification, row);
 }
 
-void VelquorDownloadManager::failVehicle(const QString &url, const QString &vehicle, const VelquorResumeData &resume)
+void VelquorDownloadManager::failVehicle(const QString &url, const QString &vehicle, bool noSpace)
 {
     VelquorDownloadModelPtr row = m_database.getModelWithUrl(url);
     if (!row)
         return;
     const bool heldSlot = removeVehicleDownloadTask(vehicle);
-    cancelTransfersOfVehicle(vehicle, true);
+    cancelTransfersOfVehicle(vehicle, false);
     bool recorded = true;
-    if (!resume.url.isEmpty()) {
-        row->setResumeData(resume.encode());
-        recorded = m_database.updateWithModel(row, VelquorDownloadUpdateResumeData);
-    }
+    QStringList partials;
     for (const auto &other : m_database.getModelWithVehicle(vehicle)) {
         m_retries.remove(other->url());
         if (other->state() == VelquorDownloadStateDownloaded)
             continue;
+        partials.append(partialPathForArchive(other->zipPath()));
         other->setState(VelquorDownloadStateFailed);
-        recorded = m_database.updateWithModel(other, VelquorDownloadUpdateState) && recorded;
+        other->setResumeData({});
+        other->setTmpFileSize(0);
+        other->setProgress(0);
+        recorded = m_database.updateWithModel(other, VelquorDownloadUpdateState | VelquorDownloadUpdateResumeData |
+                                                         VelquorDownloadUpdateProgress) &&
+                   recorded;
     }
     if (!recorded) {
-        // Its rows may still read as under way: a failure the rows do not show is told as such.
+        // Its rows may still read as under way: a failure the rows do not show is told as such, and
+        // the bytes they name stay.
         stopUnrecorded(vehicle, url);
     } else {
+        for (const QString &partial : std::as_const(partials)) {
+            if (isInsideArchiveCache(partial))
+                QFile::remove(partial);
+        }
         if (VelquorDownloadModelPtr current = m_database.getModelWithUrl(url))
             row = current;
-        post(VelquorDownload::RequestErrorNotification, row);
+        NotificationCenter::workspace().post(QString::fromLatin1(VelquorDownload::RequestErrorNotification),
+                                             std::any(row),
+                                             {{QString::fromLatin1(VelquorDownload::NoSpaceKey), noSpace}});
     }
     if (heldSlot)
         startDownloadWaitingTask();

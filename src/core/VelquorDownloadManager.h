@@ -39,6 +39,11 @@ class VelquorDownloadDataBaseManager;
 // command always wins over an earlier one. A start and a pause set the rows' states on the calling
 // thread itself, so what a caller reads after a pause is paused.
 //
+// A transfer starts only for a row whose file's size was measured, the most its partial file may
+// ever hold, and only when the disk of the download cache has room for what is still missing of the
+// vehicle; a vehicle without that room fails at once (error notification, userInfo NoSpaceKey). A
+// vehicle that fails its download removes its partial files: a press on it starts afresh anyway.
+//
 // A write the database refuses about a vehicle at work stops that vehicle where it is: its transfers
 // end keeping their bytes, its slot is freed, and the error notification says so (userInfo
 // NotRecordedKey), its record shown paused. Its rows may still read as under way; they are not
@@ -107,14 +112,13 @@ private:
         qint64 total = 0;           // bytes in the partial file
         qint64 pendingInterval = 0; // bytes not yet counted in the stored intervalFileSize
         qint64 lastStoreMs = -1;
-        qint64 startOffset = 0;  // bytes in the partial file when the attempt began
         QString tables;          // the database tables the transfer belongs to
         QString storedValidator; // the validator last stored with the row's resume data
     };
     struct Retries
     {
         int stalled = 0;     // attempts in a row that got no further than an earlier one
-        qint64 furthest = 0; // the most bytes any attempt has had in the partial file since it last started over
+        qint64 furthest = 0; // the furthest into the file any attempt since the start has got
     };
 
     // Runs on the queue unless the manager is being torn down.
@@ -137,6 +141,13 @@ private:
     // Starts the row's transfer unless the tables changed since `tables`, or its vehicle lost its slot.
     bool downloadwithModel(const VelquorDownloadModelPtr &row, const QString &tables);
     bool startTransfer(const VelquorDownloadModelPtr &row, const QString &tables);
+    // Whether transfers of the rows may start: every one knows its file's size (a transfer never runs
+    // without that bound), and the download cache has room for what is still missing of them.
+    // Otherwise the vehicle stops here: unmeasured, as not recorded (a press measures it again);
+    // without room, failed. Queue, with the database's lock held.
+    bool readyToTransfer(const QString &vehicle, const VelquorDownloadModelList &rows);
+    // Whether the download cache's disk has fewer free bytes than `needed`.
+    bool lacksRoomFor(qint64 needed) const;
     void startDownloadWaitingTask();
     void stopTransfersOfVehicle(const QString &vehicle, bool heldSlot);
     void stopTransfersOfTables(const QString &tables);
@@ -152,14 +163,17 @@ private:
     VelquorDownloadModelPtr storeProgress(const QString &url, qint64 total, qint64 pendingInterval, bool post,
                                           const QByteArray &resumeData = {});
     void fileFinished(const QString &url, const QString &vehicle, const QString &partialPath);
-    // Retries the row's transfer after a pause that grows while attempts get no further than an
-    // earlier one did (a wrong answer never does); after too many such attempts the vehicle fails.
-    void retryLater(const QString &url, const QString &vehicle, qint64 startOffset, const VelquorResumeData &resume,
+    // Retries the row's transfer after a pause that grows while attempts get no further into the file
+    // than every earlier one since the start did (a wrong answer never does); after too many such
+    // attempts the vehicle fails.
+    void retryLater(const QString &url, const QString &vehicle, const VelquorResumeData &resume,
                     const VelquorDownloadTransfer::Outcome &outcome);
     // Fails the vehicle of a row whose bytes are not the file's: they are not kept for a resume.
     void failDroppingBytes(const VelquorDownloadModelPtr &row, const QString &vehicle, const QString &partialPath);
     void pauseForLostNetwork(const QString &url, const QString &vehicle, const VelquorResumeData &resume);
-    void failVehicle(const QString &url, const QString &vehicle, const VelquorResumeData &resume);
+    // Fails the vehicle's unfinished rows and removes their partial files: a failed download starts
+    // afresh, and its bytes would only hold on to the disk. `noSpace` tells the user why.
+    void failVehicle(const QString &url, const QString &vehicle, bool noSpace = false);
     void completeVehicle(const QString &vehicle, const VelquorDownloadModelPtr &lastRow);
     // Joins the parts on the files queue; the result is recorded on the transfer queue, or where the
     // join ran once that queue has stopped.

@@ -153,10 +153,14 @@ bool VelquorDownloadTransfer::acceptHeaders()
         return false; // no answer yet
     m_headersChecked = true;
 
+    // The validators the bytes held were fetched with, and this answer's.
+    const QString heldEtag = m_etag;
+    const QString heldLastModified = m_lastModified;
     const QByteArray etag = m_reply->rawHeader("ETag");
+    const QByteArray lastModified = m_reply->rawHeader("Last-Modified");
     // A weak ETag cannot validate a byte range.
     m_etag = etag.startsWith("W/") ? QString() : QString::fromLatin1(etag);
-    m_lastModified = QString::fromLatin1(m_reply->rawHeader("Last-Modified"));
+    m_lastModified = QString::fromLatin1(lastModified);
 
     const QVariant lengthHeader = m_reply->header(QNetworkRequest::ContentLengthHeader);
     const qint64 length = lengthHeader.isValid() ? lengthHeader.toLongLong() : -1;
@@ -170,6 +174,16 @@ bool VelquorDownloadTransfer::acceptHeaders()
         const auto [start, total] = parseContentRange(m_reply->rawHeader("Content-Range"));
         if (start != m_requestOffset) {
             m_pendingOutcome = makeOutcome(Outcome::Kind::Failed, QStringLiteral("Unexpected range in answer"), status);
+            return false;
+        }
+        // A server that ignores If-Range sends the rest of whatever file it holds now: bytes of another
+        // edition are never appended to those held.
+        const bool otherEtag = !etag.isEmpty() && !heldEtag.isEmpty() && QString::fromLatin1(etag) != heldEtag;
+        const bool otherDate = !lastModified.isEmpty() && !heldLastModified.isEmpty() &&
+                               QString::fromLatin1(lastModified) != heldLastModified;
+        if (otherEtag || otherDate) {
+            m_pendingOutcome = makeOutcome(Outcome::Kind::Failed,
+                                           QStringLiteral("The file changed since its bytes were received"), status);
             return false;
         }
         if (disagreesWithExpectedSize(total))
@@ -219,8 +233,9 @@ void VelquorDownloadTransfer::onReadyRead()
         return;
     restartTimeout();
     if (!acceptHeaders()) {
-        if (m_pendingOutcome && m_pendingOutcome->kind == Outcome::Kind::WrongAnswer) {
-            // Its body may never end: not another byte of it.
+        if (m_pendingOutcome &&
+            (m_pendingOutcome->kind == Outcome::Kind::WrongAnswer || m_pendingOutcome->httpStatus == 206)) {
+            // Its body may never end, or belongs to bytes not held: not another byte of it.
             m_reply->abort();
         } else if (m_pendingOutcome) {
             // The body of an answer we do not keep (an error page) is read and dropped, never written.

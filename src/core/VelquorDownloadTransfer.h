@@ -18,7 +18,8 @@ class QNetworkReply;
 // thread with its QNetworkAccessManager. The body streams to the partial file in chunks as it
 // arrives (never to the archive path, never held whole in memory). A resume asks for the missing
 // range with Range and If-Range: 206 appends, 200 starts the file again, 416 checks whether the
-// file is already complete.
+// file is already complete. A 206 whose ETag or Last-Modified is not the one the bytes held came
+// with (a server that ignores If-Range) is not appended: the file starts again, within the attempt.
 //
 // When the file's size is known beforehand, the partial file never grows past it: an answer that
 // claims another size (a 200's length, a 206's or 416's total) or whose bytes run past it is a

@@ -150,15 +150,15 @@ void VelquorDownloadHandOver::resumeVehicle(const QString &vehicle)
     if (rows.isEmpty())
         return;
     const VelquorDownloadModelPtr first = rows.first();
-    bool stillProbing = false;
+    // A vehicle measured before and queued again (by update-all) is handed over here, as any resume:
+    // the probe runner leaves measured vehicles to the manager. One whose sizes are not all known
+    // (paused before its probe ended, or its sizes never recorded) is measured first, and the probe's
+    // outcome hands it over, as if never paused: no transfer runs without its file's size.
+    const bool measure = !isMeasured(rows);
     {
         std::lock_guard lock(m_outcomeMutex);
         m_manager.removeDownloadPausedModelsWithVehicle(first->vehicle());
-        // A vehicle measured before and queued again (by update-all) is handed over here, as any
-        // resume: the probe runner leaves measured vehicles to the manager.
-        stillProbing = m_manager.containsNeedDownloadData(vehicle) && !isMeasured(rows);
-        if (stillProbing) {
-            // Paused before its sizes were known: the probe's outcome hands it over, as if never paused.
+        if (measure) {
             for (const auto &row : std::as_const(rows)) {
                 if (row->state() == VelquorDownloadStateDownloaded)
                     continue;
@@ -173,8 +173,12 @@ void VelquorDownloadHandOver::resumeVehicle(const QString &vehicle)
     else
         m_page.setRowOfVehicle(vehicle, rowUpdate(VelquorDownloadStateWaiting, share, first->totalFileSize()));
     m_page.reloadAllData();
-    if (!stillProbing)
+    if (!measure) {
         m_manager.startDownloadTask(first);
+        return;
+    }
+    addDownloadTask(vehicle, rows); // nothing when it is queued for its probe already
+    startDownloadVehicle();
 }
 
 void VelquorDownloadHandOver::installDownloadedVehicle(const QString &vehicle, const VelquorDownloadModelList &rows)
@@ -480,11 +484,19 @@ void VelquorDownloadHandOver::probeEntry(const VelquorDownloadPageState::NeedDow
     if (rows.isEmpty() || m_manager.dataTaskVehicles().contains(vehicle.toUpper()) ||
         (hasFinishedRow(rows) && isMeasured(rows)))
         return; // deleted, started or finished meanwhile
+    const bool plannedAnew = std::any_of(
+        rows.begin(), rows.end(), [&urls](const VelquorDownloadModelPtr &row) { return !urls.contains(row->url()); });
+    if (plannedAnew) {
+        // Its records were planned anew while these answers came (a press on it meanwhile): what
+        // was measured is no longer what is to be fetched, and the new records are measured in turn.
+        m_manager.addNeedDownloadData(vehicle, rows);
+        return;
+    }
     quint64 total = 0;
     for (const auto &row : std::as_const(rows)) {
         const auto length = lengths.constFind(row->url());
         if (length == lengths.constEnd())
-            good = false; // a record added since was not measured
+            good = false;
         else
             total += *length;
     }
@@ -495,6 +507,8 @@ void VelquorDownloadHandOver::probeEntry(const VelquorDownloadPageState::NeedDow
             row->setTotalFileSize(0);
             row->setState(VelquorDownloadStateFailed);
             m_database.updateWithModel(row, VelquorDownloadUpdateAll);
+            // A failed download keeps no partial file (one measured again may hold one).
+            m_commonTool.removeCachedArchive(VelquorDownloadManager::partialPathForArchive(row->zipPath()));
         }
         m_manager.removeDownloadPausedModelsWithVehicle(vehicle);
         m_page.setRowOfVehicle(vehicle, rowUpdate(VelquorDownloadStateFailed, 0));
@@ -576,7 +590,7 @@ void VelquorDownloadHandOver::downloadRequestComplete(const VelquorDownloadModel
     handToExtraction(vehicle, rows);
 }
 
-void VelquorDownloadHandOver::downloadRequestError(const VelquorDownloadModelPtr &row, bool notRecorded)
+void VelquorDownloadHandOver::downloadRequestError(const VelquorDownloadModelPtr &row, bool notRecorded, bool noSpace)
 {
     if (!row)
         return;
@@ -586,6 +600,8 @@ void VelquorDownloadHandOver::downloadRequestError(const VelquorDownloadModelPtr
     m_page.reloadAllData();
     if (notRecorded)
         m_page.openInstallNotRecorded(vehicle);
+    if (noSpace)
+        m_page.openDownloadNoSpace(vehicle);
 }
 
 bool VelquorDownloadHandOver::isMeasured(const VelquorDownloadModelList &rows)

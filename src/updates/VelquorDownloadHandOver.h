@@ -71,10 +71,11 @@ public:
     void installDownloadedVehicle(const QString &vehicle, const VelquorDownloadModelList &rows);
 
     // The download manager's notifications, with their record; on the manager's queue. An error
-    // that stopped the vehicle because its download could not be recorded is told to the user.
+    // that stopped the vehicle because its download could not be recorded, or failed it because the
+    // disk has no room for it, is told to the user.
     void downLoadProgress(const VelquorDownloadModelPtr &row);
     void downloadRequestComplete(const VelquorDownloadModelPtr &row);
-    void downloadRequestError(const VelquorDownloadModelPtr &row, bool notRecorded = false);
+    void downloadRequestError(const VelquorDownloadModelPtr &row, bool notRecorded = false, bool noSpace = false);
 
     // The HEAD requests (tests shorten their time-out).
     VelquorContentLengthProbe &contentLengthProbe() { return m_probe; }

@@ -531,7 +531,8 @@ void VelquorMyUpdatesView::downloadRequestError(const Notification &notification
 {
     if (const auto row = notificationRecord(notification))
         m_handOver->downloadRequestError(
-            row, notification.userInfo.value(QString::fromLatin1(VelquorDownload::NotRecordedKey)).toBool());
+            row, notification.userInfo.value(QString::fromLatin1(VelquorDownload::NotRecordedKey)).toBool(),
+            notification.userInfo.value(QString::fromLatin1(VelquorDownload::NoSpaceKey)).toBool());
 }
 
 // The extraction collaborator follows the 7z runs itself.
@@ -598,6 +599,11 @@ void VelquorMyUpdatesView::openInstallNotRecorded(const QString &vehicle)
 void VelquorMyUpdatesView::openInstallObstacle(const QString &, VelquorInstallObstacle obstacle)
 {
     m_poster.post([this, obstacle] { m_alerts->openInstallObstacle(obstacle); });
+}
+
+void VelquorMyUpdatesView::openDownloadNoSpace(const QString &vehicle)
+{
+    m_poster.post([this, vehicle] { m_alerts->openDownloadNoSpace(vehicle); });
 }
 
 QHash<QString, QString> VelquorMyUpdatesView::appendVersions() const

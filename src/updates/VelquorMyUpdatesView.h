@@ -120,6 +120,7 @@ public:
     void openSDMemory() override;
     void openInstallNotRecorded(const QString &vehicle) override;
     void openInstallObstacle(const QString &vehicle, VelquorInstallObstacle obstacle) override;
+    void openDownloadNoSpace(const QString &vehicle) override;
     QHash<QString, QString> appendVersions() const override;
     void replanVehicle(const QString &vehicle) override;
 

@@ -46,6 +46,11 @@ void VelquorUpdatesAlerts::openInstallObstacle(VelquorInstallObstacle obstacle)
     shown = showMessage(VelquorCommonTool::sharedTool().localizedString(key));
 }
 
+void VelquorUpdatesAlerts::openDownloadNoSpace(const QString &vehicle)
+{
+    showMessage(VelquorCommonTool::sharedTool().localizedString(QStringLiteral("UpdateHint20")).arg(vehicle));
+}
+
 VelquorAlert *VelquorUpdatesAlerts::showMessage(const QString &message)
 {
     const VelquorCommonTool &tool = VelquorCommonTool::sharedTool();

@@ -27,6 +27,8 @@ public:
     void openInstallNotRecorded(const QString &vehicle);
     // A card that takes no writes or a missing extractor kept a vehicle from being installed.
     void openInstallObstacle(VelquorInstallObstacle obstacle);
+    // The vehicle's download failed: the disk of the download cache has no room for it.
+    void openDownloadNoSpace(const QString &vehicle);
     // A sheet of the page ended; the page passes no context and reads none.
     void alertSheetDidEnd(VelquorAlert *alert, int returnCode);
     // The help window, application-modal.

@@ -47,6 +47,9 @@ public:
     virtual void openInstallNotRecorded(const QString &vehicle) = 0;
     // Tells the user why the vehicle was not installed and its downloaded files were kept.
     virtual void openInstallObstacle(const QString &vehicle, VelquorInstallObstacle obstacle) = 0;
+    // Tells the user that there is not enough free space for the vehicle's download on the disk that
+    // holds the download cache, so the download failed and left nothing behind.
+    virtual void openDownloadNoSpace(const QString &vehicle) = 0;
     // The chosen product's append versions (upper-case card path -> version).
     virtual QHash<QString, QString> appendVersions() const = 0;
     // Plans the vehicle again against the card as it is now, with the records its row offers: its

@@ -12,9 +12,11 @@
 
 #include "standin/StandinServer.h"
 #include "support/RefusedWrites.h"
+#include "support/SmallDisk.h"
 #include "support/TestEnvironment.h"
 
 #include <QCryptographicHash>
+#include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -41,6 +43,7 @@ struct Posted
     QString url;
     qint64 state = 0;
     bool notRecorded = false;
+    bool noSpace = false;
 };
 
 QByteArray randomBytes(qsizetype size, quint32 seed)
@@ -80,7 +83,8 @@ protected:
                 posted.append(
                     {notification.name, row && *row ? (*row)->vehicle() : QString(),
                      row && *row ? (*row)->url() : QString(), row && *row ? (*row)->state() : -1,
-                     notification.userInfo.value(QString::fromLatin1(VelquorDownload::NotRecordedKey)).toBool()});
+                     notification.userInfo.value(QString::fromLatin1(VelquorDownload::NotRecordedKey)).toBool(),
+                     notification.userInfo.value(QString::fromLatin1(VelquorDownload::NoSpaceKey)).toBool()});
             });
         }
     }
@@ -693,7 +697,7 @@ TEST_F(DownloadManagerTest, AnAnswerOfAnotherSizeThanMeasuredIsNeverWrittenPastT
     EXPECT_TRUE(manager->dataTaskVehicles().isEmpty());
 }
 
-TEST_F(DownloadManagerTest, AnAnswerThatStartsTheFileOverStartsTheFurthestPointOverToo)
+TEST_F(DownloadManagerTest, AfterAnAnswerThatStartsTheFileOverAttemptsThatEachGetFurtherCompleteIt)
 {
     // The bytes of an earlier run came from an older edition: the first answer starts the file over
     // (200 to the range), and every answer is cut after 100 KiB. Each attempt gets further than the
@@ -725,6 +729,152 @@ TEST_F(DownloadManagerTest, AnAnswerThatStartsTheFileOverStartsTheFurthestPointO
     EXPECT_EQ(gets[0].headers.value(QStringLiteral("range")), QStringLiteral("bytes=%1-").arg(1024 * 1024));
     EXPECT_EQ(gets[0].status, 200);
     EXPECT_EQ(gets.last().status, 206);
+}
+
+TEST_F(DownloadManagerTest, AnswersThatStartTheFileOverAndStopAtPlacesTakingTurnsEndWithTheRetries)
+{
+    // Every answer is the whole file (200, no validator to resume with), cut after 100 KiB, then
+    // 200 KiB, then 100 KiB again, and so on: after the second, no attempt gets further into the file.
+    const QString relative = QStringLiteral("files/MINI_V1.00.zip");
+    addVehicle(QStringLiteral("MINI"), {{relative, randomBytes(1024 * 1024, 191)}});
+    server.setFileValidators(false);
+    standin::Fault cut;
+    cut.kind = standin::Fault::Kind::DropAfter;
+    cut.bytesInTurn = {100 * 1024, 200 * 1024};
+    server.setFault(u'/' + relative, cut);
+    makeManager();
+    manager->setRetryBaseDelay(1);
+    manager->startDownloadTask(database().getModelWithVehicle(QStringLiteral("MINI")).first());
+
+    // Waited for until it fails, or until far more attempts than the limit allows were made.
+    waitUntil(
+        [&] { return allRowsIn(QStringLiteral("MINI"), VelquorDownloadStateFailed) || getsTo(relative).size() > 80; },
+        30000);
+    const auto gets = getsTo(relative);
+    // Two attempts that get further, then nine that do not; a busy machine may need a few more.
+    EXPECT_GE(gets.size(), 11);
+    EXPECT_LE(gets.size(), 40);
+    ASSERT_TRUE(allRowsIn(QStringLiteral("MINI"), VelquorDownloadStateFailed));
+    const auto errors = postedNamed(VelquorDownload::RequestErrorNotification);
+    ASSERT_EQ(errors.size(), 1);
+    EXPECT_EQ(errors[0].state, VelquorDownloadStateFailed);
+    EXPECT_TRUE(manager->dataTaskVehicles().isEmpty());
+    EXPECT_EQ(completed(QStringLiteral("MINI")), 0);
+}
+
+TEST_F(DownloadManagerTest, TheRestOfAnotherEditionOfTheFileIsNeverAppendedToTheBytesHeld)
+{
+    // A pause left the first bytes of one edition; then the file changed on a server that ignores
+    // If-Range, and it sends the rest of the new edition as a 206.
+    const QString relative = QStringLiteral("files/SMART_V1.00.zip");
+    const QByteArray older = randomBytes(400 * 1024, 201);
+    const QByteArray newer = randomBytes(400 * 1024, 202);
+    addVehicle(QStringLiteral("SMART"), {{relative, older}});
+    const auto row = database().getModelWithVehicle(QStringLiteral("SMART")).first();
+    const QByteArray olderTag = etagOf(row->url());
+    leavePartial(database(), row, older.left(150 * 1024), olderTag);
+    {
+        QFile file(serverFiles.filePath(relative));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(newer);
+        file.setFileTime(QDateTime::currentDateTimeUtc().addSecs(3600), QFileDevice::FileModificationTime);
+    }
+    ASSERT_NE(etagOf(row->url()), olderTag);
+    standin::Fault ignoresIfRange;
+    ignoresIfRange.kind = standin::Fault::Kind::IgnoreIfRange;
+    server.setFault(u'/' + relative, ignoresIfRange);
+    makeManager();
+    manager->startDownloadTask(row);
+
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            return completed(QStringLiteral("SMART")) == 1 ||
+                   !postedNamed(VelquorDownload::RequestErrorNotification).isEmpty();
+        },
+        15000));
+    manager->queue().sync([] {});
+    // The new edition whole, never the old bytes with the new rest.
+    EXPECT_EQ(completed(QStringLiteral("SMART")), 1);
+    EXPECT_EQ(sha256(row->zipPath()), QCryptographicHash::hash(newer, QCryptographicHash::Sha256));
+    const auto gets = getsTo(relative);
+    ASSERT_EQ(gets.size(), 2);
+    EXPECT_EQ(gets[0].headers.value(QStringLiteral("range")), QStringLiteral("bytes=%1-").arg(150 * 1024));
+    EXPECT_EQ(gets[0].status, 206);
+    EXPECT_TRUE(gets[1].headers.value(QStringLiteral("range")).isEmpty());
+    EXPECT_EQ(gets[1].status, 200);
+}
+
+TEST_F(DownloadManagerTest, AVehicleTheDiskCannotHoldFailsAtOnceAndAFailedVehicleLeavesNoPartialFile)
+{
+    // The download cache on a 16 MB disk of its own.
+    SmallDisk disk(tool().getUpdateDirectory(), 16);
+    VELQUOR_REQUIRE_SMALL_DISK(disk);
+    SCOPED_TRACE(disk.kind().toStdString());
+    const qint64 freeAtFirst = disk.freeBytes();
+    // HUGE: one archive was measured at 10^13 bytes, and its server claims as much and never ends its
+    // body; the other holds bytes a pause left. TORN: one archive is missing on the server, while
+    // the other holds bytes from before and is under way.
+    const qint64 claimed = 10000000000000;
+    const QByteArray huge = randomBytes(1024 * 1024, 211);
+    const QByteArray torn = randomBytes(1024 * 1024, 212);
+    addVehicle(QStringLiteral("HUGE"), {{QStringLiteral("files/HUGE_V1.00.zip"), huge},
+                                        {QStringLiteral("files/HUGE_EN_V1.00.zip"), randomBytes(64 * 1024, 213)}});
+    addVehicle(QStringLiteral("TORN"), {{QStringLiteral("files/TORN_V1.00.zip"), torn},
+                                        {QStringLiteral("files/TORN_EN_V1.00.zip"), randomBytes(64 * 1024, 214)}});
+    const auto url = [&](const char *relative) { return server.baseUrl() + QString::fromLatin1(relative); };
+    const auto giant = database().getModelWithUrl(url("files/HUGE_EN_V1.00.zip"));
+    giant->setExpectedContentLength(quint64(claimed));
+    database().updateWithModel(giant, VelquorDownloadUpdateAll);
+    standin::Fault endless;
+    endless.kind = standin::Fault::Kind::Overlong;
+    endless.announcedSize = claimed;
+    endless.bytes = claimed;
+    server.setFault(QStringLiteral("/files/HUGE_EN_V1.00.zip"), endless);
+    leavePartial(database(), database().getModelWithUrl(url("files/HUGE_V1.00.zip")), huge.left(512 * 1024),
+                 etagOf(url("files/HUGE_V1.00.zip")));
+    leavePartial(database(), database().getModelWithUrl(url("files/TORN_V1.00.zip")), torn.left(256 * 1024),
+                 etagOf(url("files/TORN_V1.00.zip")));
+    standin::Fault slow;
+    slow.kind = standin::Fault::Kind::Throttle;
+    slow.bytesPerSecond = 128 * 1024;
+    server.setFault(QStringLiteral("/files/TORN_V1.00.zip"), slow);
+    standin::Fault missing;
+    missing.kind = standin::Fault::Kind::Stall; // answered 404 a moment after the other started
+    missing.stallMs = 300;
+    server.setFault(QStringLiteral("/files/TORN_EN_V1.00.zip"), missing);
+    QFile::remove(serverFiles.filePath(QStringLiteral("files/TORN_EN_V1.00.zip")));
+    makeManager();
+    manager->startDownloadTask(database().getModelWithVehicle(QStringLiteral("HUGE")).first());
+    manager->startDownloadTask(database().getModelWithVehicle(QStringLiteral("TORN")).first());
+
+    const auto failed = [&](const QString &vehicle) {
+        for (const auto &error : postedNamed(VelquorDownload::RequestErrorNotification)) {
+            if (error.vehicle == vehicle && error.state == VelquorDownloadStateFailed)
+                return true;
+        }
+        return false;
+    };
+    ASSERT_TRUE(waitUntil([&] { return failed(QStringLiteral("HUGE")) && failed(QStringLiteral("TORN")); }, 30000));
+    manager->queue().sync([] {});
+    // The vehicle that cannot fit failed before anything was asked of its server, and said why.
+    EXPECT_TRUE(getsTo(QStringLiteral("files/HUGE_V1.00.zip")).isEmpty());
+    EXPECT_TRUE(getsTo(QStringLiteral("files/HUGE_EN_V1.00.zip")).isEmpty());
+    for (const auto &error : postedNamed(VelquorDownload::RequestErrorNotification))
+        EXPECT_EQ(error.noSpace, error.vehicle == QStringLiteral("HUGE")) << error.vehicle.toStdString();
+    // Neither failed vehicle keeps a byte of its rows: the disk is as free as before.
+    for (const QString &vehicle : {QStringLiteral("HUGE"), QStringLiteral("TORN")}) {
+        EXPECT_TRUE(allRowsIn(vehicle, VelquorDownloadStateFailed)) << vehicle.toStdString();
+        for (const auto &row : database().getModelWithVehicle(vehicle)) {
+            SCOPED_TRACE(row->url().toStdString());
+            EXPECT_FALSE(QFileInfo::exists(VelquorDownloadManager::partialPathForArchive(row->zipPath())));
+            EXPECT_FALSE(QFileInfo::exists(row->zipPath()));
+            EXPECT_TRUE(row->resumeData().isEmpty());
+        }
+        EXPECT_EQ(completed(vehicle), 0);
+    }
+    EXPECT_GE(disk.freeBytes(), freeAtFirst - 64 * 1024);
+    EXPECT_TRUE(manager->dataTaskVehicles().isEmpty());
+    manager.reset(); // nothing of it stays open on the disk
 }
 
 TEST_F(DownloadManagerTest, AFailedTransferFailsItsVehicleAndTheNextWaitingOneStarts)

@@ -72,7 +72,8 @@ protected:
                            [this, record](const Notification &n) {
                                handOver->downloadRequestError(
                                    record(n),
-                                   n.userInfo.value(QString::fromLatin1(VelquorDownload::NotRecordedKey)).toBool());
+                                   n.userInfo.value(QString::fromLatin1(VelquorDownload::NotRecordedKey)).toBool(),
+                                   n.userInfo.value(QString::fromLatin1(VelquorDownload::NoSpaceKey)).toBool());
                            });
     }
 

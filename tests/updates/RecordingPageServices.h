@@ -57,6 +57,11 @@ public:
         std::lock_guard lock(m_mutex);
         obstacles.append({vehicle, obstacle});
     }
+    void openDownloadNoSpace(const QString &vehicle) override
+    {
+        std::lock_guard lock(m_mutex);
+        noSpace.append(vehicle);
+    }
     QHash<QString, QString> appendVersions() const override { return appendVersionTable; }
     void replanVehicle(const QString &vehicle) override
     {
@@ -69,6 +74,13 @@ public:
     {
         std::lock_guard lock(m_mutex);
         return notRecorded;
+    }
+
+    // The vehicles told so far that the disk has no room for their download.
+    QStringList noSpaceVehicles() const
+    {
+        std::lock_guard lock(m_mutex);
+        return noSpace;
     }
 
     // The last row change asked for the vehicle (letter case ignored).
@@ -89,6 +101,7 @@ public:
     QHash<QString, QString> appendVersionTable;
     QList<QPair<QString, VelquorRowUpdate>> rowUpdates;
     QStringList notRecorded; // vehicles whose installation the user was told is not recorded
+    QStringList noSpace;     // vehicles whose download the user was told the disk has no room for
     QStringList replanned;   // vehicles the page was asked to plan again
     QList<QPair<QString, VelquorInstallObstacle>>
         obstacles; // vehicles the user was told could not be installed, and why

@@ -5,6 +5,7 @@
 #include "platform/StandardLocations.h"
 #include "platform/UserDefaults.h"
 #include "support/RefusedWrites.h"
+#include "support/SmallDisk.h"
 
 #include <QScopeGuard>
 
@@ -602,6 +603,83 @@ TEST_F(DownloadHandOverTest, ADownloadTheDatabaseCannotRecordStopsVisiblyAndAPre
     EXPECT_EQ(getsTo(entries[0]).size(), 1);
     EXPECT_EQ(page->notRecordedVehicles().size(), 1);
     EXPECT_TRUE(allRowsIn(QStringLiteral("JEEP"), VelquorDownloadStateWaitingInstall));
+}
+
+TEST_F(DownloadHandOverTest, SizesTheDatabaseNeverRecordedAreMeasuredAgainBeforeATransferStarts)
+{
+    const QString dataPath = QStringLiteral("files/MG/MG_V1.00.zip");
+    const QString englishPath = QStringLiteral("files/MG/MG_V1.00_EN.zip");
+    serve(dataPath, 300 * 1024 + 7, 81);
+    serve(englishPath, 20 * 1024 + 1, 82);
+    // The size probe's answers come once the database refuses writes.
+    standin::Fault late;
+    late.kind = standin::Fault::Kind::Stall;
+    late.stallMs = 1500;
+    late.times = 1;
+    for (const QString &path : {dataPath, englishPath})
+        server.setFault(u'/' + path, late);
+    manager->setFamilyModels(
+        {group(QStringLiteral("MG"), {offered(QStringLiteral("MG"), QStringLiteral("V1.00"), QStringLiteral("English"),
+                                              QStringLiteral("Vehicles/Europe/MG"), englishPath)})});
+    makeHandOver();
+    press(0);
+    ASSERT_TRUE(waitUntil([&] { return requests(dataPath, QStringLiteral("HEAD")) == 1; }));
+    {
+        RefusedWrites refused(
+            database(),
+            QDir(StandardLocations::documentsDirectory()).filePath(QString::fromLatin1(VelquorDatabase::FileName)));
+        SCOPED_TRACE(refused.how().toStdString());
+        ASSERT_TRUE(waitUntil([&] { return !page->notRecordedVehicles().isEmpty(); }, 15000));
+        manager->queue().sync([] {});
+    }
+    for (const auto &row : database().getModelWithVehicle(QStringLiteral("MG")))
+        ASSERT_EQ(row->expectedContentLength(), 0u) << "no size was recorded";
+
+    // The next answer of the data package has no length and runs 65 KiB past the file.
+    standin::Fault overlong;
+    overlong.kind = standin::Fault::Kind::Overlong;
+    overlong.bytes = 65 * 1024;
+    overlong.times = 1;
+    server.setFault(u'/' + dataPath, overlong);
+    press(0);
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            return wasDecompressed(QStringLiteral("MG")) || allRowsIn(QStringLiteral("MG"), VelquorDownloadStateFailed);
+        },
+        20000));
+    // Measured again, then fetched within the size measured: the overrun was never taken for the file.
+    for (const QString &path : {dataPath, englishPath}) {
+        SCOPED_TRACE(path.toStdString());
+        EXPECT_EQ(requests(path, QStringLiteral("HEAD")), 2);
+        const auto row = database().getModelWithUrl(server.baseUrl() + path);
+        ASSERT_TRUE(row);
+        EXPECT_EQ(row->expectedContentLength(), quint64(served[path].size()));
+        EXPECT_EQ(fileContent(row->zipPath()), served[path]);
+    }
+    EXPECT_TRUE(wasDecompressed(QStringLiteral("MG")));
+}
+
+TEST_F(DownloadHandOverTest, APressOnAVehicleTheDiskCannotHoldTellsSoAndFetchesNothing)
+{
+    SmallDisk disk(tool().getUpdateDirectory(), 16);
+    VELQUOR_REQUIRE_SMALL_DISK(disk);
+    const QString dataPath = QStringLiteral("files/FORD/FORD_V1.00.zip");
+    const QString englishPath = QStringLiteral("files/FORD/FORD_V1.00_EN.zip");
+    serve(dataPath, 20 * 1024 * 1024, 91);
+    serve(englishPath, 20 * 1024, 92);
+    manager->setFamilyModels({group(QStringLiteral("FORD"),
+                                    {offered(QStringLiteral("FORD"), QStringLiteral("V1.00"), QStringLiteral("English"),
+                                             QStringLiteral("Vehicles/America/FORD"), englishPath)})});
+    makeHandOver();
+    press(0);
+    ASSERT_TRUE(waitUntil([&] { return !page->noSpaceVehicles().isEmpty(); }, 15000));
+    manager->queue().sync([] {});
+    EXPECT_EQ(page->noSpaceVehicles(), QStringList{QStringLiteral("FORD")});
+    EXPECT_TRUE(allRowsIn(QStringLiteral("FORD"), VelquorDownloadStateFailed));
+    EXPECT_EQ(shownState(0), VelquorDownloadStateFailed);
+    for (const QString &path : {dataPath, englishPath})
+        EXPECT_EQ(requests(path, QStringLiteral("GET")), 0) << qPrintable(path);
+    EXPECT_TRUE(QDir(tool().getUpdateDirectory()).isEmpty());
 }
 
 } // namespace

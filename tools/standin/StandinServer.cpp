@@ -63,7 +63,7 @@ struct Answer
 bool isBodyFault(Fault::Kind kind)
 {
     return kind == Fault::Kind::Garbage || kind == Fault::Kind::NotXml || kind == Fault::Kind::DropAfter ||
-           kind == Fault::Kind::Throttle || kind == Fault::Kind::Overlong;
+           kind == Fault::Kind::Throttle || kind == Fault::Kind::Overlong || kind == Fault::Kind::IgnoreIfRange;
 }
 
 // What an Overlong answer sends from `start` on: the file's bytes up to its end, then `extra` bytes
@@ -187,6 +187,7 @@ struct StandinServer::Private
     QString fileRoot;
     bool fileValidators = true;
     QMap<QString, Fault> faults;
+    QMap<QString, int> faultUses; // requests each fault has shaped since it was set
     std::vector<std::pair<quint64, LoggedRequest>> log;
     quint64 nextLogId = 1;
 
@@ -240,19 +241,23 @@ struct StandinServer::Private
             faults.erase(it);
             return std::nullopt;
         }
-        const Fault fault = *it;
+        Fault fault = *it;
+        const int use = faultUses[path]++;
+        if (!fault.bytesInTurn.isEmpty())
+            fault.bytes = fault.bytesInTurn.at(use % fault.bytesInTurn.size());
         if (it->times > 0 && --it->times == 0)
             faults.erase(it);
         return fault;
     }
 
     void handle(const httplib::Request &request, httplib::Response &response);
-    Answer answerFor(const httplib::Request &request, const LoggedRequest &entry);
+    // `honourIfRange` false: a Range is served whatever If-Range names.
+    Answer answerFor(const httplib::Request &request, const LoggedRequest &entry, bool honourIfRange = true);
     Answer answerOperation(const httplib::Request &request, const LoggedRequest &entry);
     Answer answerUpload(const httplib::Request &request, const LoggedRequest &entry);
     // The served file the request names, and whether answers carry its validators.
     std::optional<ServedFile> locateFile(const LoggedRequest &entry, bool *validators);
-    Answer answerFile(const LoggedRequest &entry);
+    Answer answerFile(const LoggedRequest &entry, bool honourIfRange);
     Answer answerFault(const Fault &fault, const httplib::Request &request, const LoggedRequest &entry);
     // Plays an Overlong fault; answers the status sent.
     int deliverOverlong(const Fault &fault, const LoggedRequest &entry, httplib::Response &response);
@@ -289,13 +294,14 @@ void StandinServer::Private::handle(const httplib::Request &request, httplib::Re
         answer = answerFault(*fault, request, entry);
         fault.reset();
     } else {
-        answer = answerFor(request, entry);
+        answer = answerFor(request, entry, !(fault && fault->kind == Fault::Kind::IgnoreIfRange));
     }
     deliver(answer, fault, response);
     recordStatus(id, answer.status);
 }
 
-Answer StandinServer::Private::answerFor(const httplib::Request &request, const LoggedRequest &entry)
+Answer StandinServer::Private::answerFor(const httplib::Request &request, const LoggedRequest &entry,
+                                         bool honourIfRange)
 {
     if (request.method == "POST") {
         if (entry.path.startsWith(operationPrefix))
@@ -304,7 +310,7 @@ Answer StandinServer::Private::answerFor(const httplib::Request &request, const 
             return answerUpload(request, entry);
         return Answer::text(404, "Not found");
     }
-    return answerFile(entry);
+    return answerFile(entry, honourIfRange);
 }
 
 Answer StandinServer::Private::answerOperation(const httplib::Request &request, const LoggedRequest &entry)
@@ -347,7 +353,7 @@ std::optional<ServedFile> StandinServer::Private::locateFile(const LoggedRequest
     return ServedFile::locate(root, entry.path);
 }
 
-Answer StandinServer::Private::answerFile(const LoggedRequest &entry)
+Answer StandinServer::Private::answerFile(const LoggedRequest &entry, bool honourIfRange)
 {
     bool validators = true;
     const std::optional<ServedFile> file = locateFile(entry, &validators);
@@ -369,7 +375,7 @@ Answer StandinServer::Private::answerFile(const LoggedRequest &entry)
         return answer;
     // A range is only valid against the file the client began with; otherwise it gets it whole.
     const QString ifRange = entry.headers.value(QStringLiteral("if-range"));
-    if (!ifRange.isEmpty() && !file->matchesValidator(ifRange.toLatin1()))
+    if (honourIfRange && !ifRange.isEmpty() && !file->matchesValidator(ifRange.toLatin1()))
         return answer;
 
     const ByteRange range = ByteRange::resolve(rangeHeader.toLatin1(), file->size());
@@ -670,12 +676,14 @@ void StandinServer::setFault(const QString &path, const Fault &fault)
 {
     std::lock_guard lock(d->mutex);
     d->faults.insert(path, fault);
+    d->faultUses.remove(path);
 }
 
 void StandinServer::clearFaults()
 {
     std::lock_guard lock(d->mutex);
     d->faults.clear();
+    d->faultUses.clear();
 }
 
 std::vector<LoggedRequest> StandinServer::requests() const

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QJsonValue>
+#include <QList>
 #include <QMap>
 #include <QString>
 
@@ -12,8 +13,9 @@
 namespace standin {
 
 // A fault the server plays on requests to one path. Status and Stall apply to every method; the
-// faults that shape a body (Garbage, NotXml, DropAfter, Throttle, Overlong) leave HEAD requests alone
-// and are not used up by them, so a size probe does not spend the fault meant for the download.
+// faults that shape a body (Garbage, NotXml, DropAfter, Throttle, Overlong, IgnoreIfRange) leave HEAD
+// requests alone and are not used up by them, so a size probe does not spend the fault meant for the
+// download.
 struct Fault
 {
     enum class Kind {
@@ -28,11 +30,17 @@ struct Fault
         // range's start and `bytes` bytes more, then close. With `announcedSize` 0: a 200 without
         // any length (chunked) that carries the whole file and `bytes` bytes more, ended properly.
         Overlong,
+        // Serve a Range whatever its If-Range names, as a server that does not know If-Range: a client
+        // whose bytes came from another edition of the file gets the rest of this one.
+        IgnoreIfRange,
     };
     Kind kind = Kind::Status;
     int status = 500;
     int stallMs = 0;
     qint64 bytes = 0;
+    // DropAfter: when not empty, the answers send these many bytes in turn, over and over, in place of
+    // `bytes` (counted from the fault's setting).
+    QList<qint64> bytesInTurn;
     qint64 bytesPerSecond = 0;
     qint64 announcedSize = 0;
     int times = -1; // how many requests it applies to; -1 for all
