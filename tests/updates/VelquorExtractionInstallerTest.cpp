@@ -1167,7 +1167,7 @@ TEST_F(ExtractionInstallerTest, AKillAsTheMarkGoesLeavesTheCardAndTheRecordsAgre
         ASSERT_TRUE(child.waitForStarted());
         if (markerGone) {
             // strace logs the removal as done while it holds the thread that made it.
-            static const QRegularExpression removed(QStringLiteral(R"(^(\d+) unlink.*\) = 0 \(DELAYED\)$)"),
+            static const QRegularExpression removed(QStringLiteral(R"(^(\d+)\s+unlink.*\) = 0 \(DELAYED\)$)"),
                                                     QRegularExpression::MultilineOption);
             QRegularExpressionMatch match;
             const bool held = waitUntil(
@@ -1177,7 +1177,9 @@ TEST_F(ExtractionInstallerTest, AKillAsTheMarkGoesLeavesTheCardAndTheRecordsAgre
                     return match.hasMatch() || child.state() != QProcess::Running;
                 },
                 120000);
-            ASSERT_TRUE(held && match.hasMatch()) << child.readAll().toStdString();
+            QFile logged(log);
+            ASSERT_TRUE(held && match.hasMatch())
+                << child.readAll().toStdString() << (logged.open(QIODevice::ReadOnly) ? logged.readAll().toStdString() : "");
             ASSERT_FALSE(QFileInfo::exists(marker));
             // Killed where it is held; strace goes too, so that the kill is taken at once.
             ::kill(pid_t(match.captured(1).toLongLong()), SIGKILL);
