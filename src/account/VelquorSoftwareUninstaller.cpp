@@ -65,19 +65,36 @@ void VelquorSoftwareUninstaller::markRow(const Row &row, const QString &token) c
 
 bool VelquorSoftwareUninstaller::removeRow(const Row &row, const QString &token) const
 {
+    // The records of a row go together, once nothing of it is left on the card but the marks.
+    bool forgotten = false;
+    const auto forget = [&] {
+        forgotten = m_database.runInTransaction([&] {
+            return m_database.deleteModelWithVehicleForInstall(row.vehicle) &&
+                   m_database.deleteModelWithVehicle(row.vehicle);
+        });
+        return forgotten;
+    };
     if (row.vehicle.compare(VelquorShell::kOperatingSoftware, Qt::CaseInsensitive) == 0)
-        return removeSystemVersionFile();
+        return removeSystemVersionFile() && forget();
     const QStringList parts = row.path.split(QLatin1Char(';'), Qt::SkipEmptyParts);
     if (parts.isEmpty())
         return false;
-    bool removed = true;
     // Every directory is tried, also after one that failed. Only a folder that still carries this
     // uninstall's mark goes: a card swapped in meanwhile keeps its own.
+    VelquorUnfinishedFolder::Removal removal{token, {}};
+    bool checked = true;
     for (const QString &part : parts) {
         const QString directory = checkedCardDirectory(part);
-        removed = !directory.isEmpty() && VelquorUnfinishedFolder::remove(directory, token) && removed;
+        if (directory.isEmpty())
+            checked = false;
+        else
+            removal.folders.append(directory);
     }
-    return removed;
+    // The records go before the marks: a kill on the way leaves every folder whose records remain
+    // marked, and a folder whose records are gone holds nothing. A row of which something stays
+    // keeps its records.
+    VelquorUnfinishedFolder::remove(removal, checked ? std::function<bool()>(forget) : std::function<bool()>());
+    return forgotten;
 }
 
 bool VelquorSoftwareUninstaller::removeSystemVersionFile() const
@@ -132,12 +149,8 @@ QStringList VelquorSoftwareUninstaller::unInstallRows(const QList<Row> &rows,
     QStringList notRemoved;
     for (qsizetype i = 0; i < ordered.size(); ++i) {
         const Row &row = ordered.at(i);
-        if (sameCard() && removeRow(row, token)) {
-            m_database.deleteModelWithVehicleForInstall(row.vehicle);
-            m_database.deleteModelWithVehicle(row.vehicle);
-        } else {
+        if (!sameCard() || !removeRow(row, token))
             notRemoved.append(row.vehicle);
-        }
         if (progress)
             progress(double(i + 1) / double(rows.size()));
     }

@@ -12,8 +12,9 @@ class VelquorDownloadDataBaseManager;
 // Removes installed software from the chosen card and forgets its records. Every removal goes
 // through the card-path check: only what lies strictly inside the current card, reached without
 // a symbolic link, is removed; anything else counts as not removed. A folder is marked unfinished on
-// the card before anything of it goes, so the card itself says it is no longer whole until it is gone.
-// Works on the card and the database; call it off the GUI thread.
+// the card before anything of it goes, so the card itself says it is no longer whole until it is gone;
+// its records go once it is empty and before its mark. Works on the card and the database; call it off
+// the GUI thread.
 class VelquorSoftwareUninstaller
 {
 public:
@@ -28,8 +29,9 @@ public:
                                         VelquorCommonTool *commonTool = nullptr);
 
     // Removes one row's software: every directory of the path (all are tried), or for the
-    // operating software only the version file of the card's "Scan" directory. YES when nothing
-    // of it is left on the card.
+    // operating software only the version file of the card's "Scan" directory, and once nothing of
+    // it is left on the card but its marks, its vehicle's records of the install and download tables.
+    // YES when that happened.
     bool unInstallSoftware(const QString &vehicle, const QString &path) const;
 
     // Removes each row in order (the operating software's first) and, for each row that is gone from

@@ -100,9 +100,9 @@ bool VelquorArchiveEntryCheck::add(const QString &name, EntryKind kind)
     if (!inside || keys.mid(0, depth) != m_folderKeys)
         return refuse(QStringLiteral("The entry %1 lies outside the package folder %2").arg(name, m_folder));
 
-    // The installer's own mark of a folder being written: a package that brought one would decide
-    // what a later clean-up removes, and whose records go with it.
-    for (const QString &marker : VelquorUnfinishedFolder::markerNames()) {
+    // The installer's own mark of a folder being written, and the name it is written under first: a
+    // package that brought one would decide what a later clean-up removes, and whose records go with it.
+    for (const QString &marker : VelquorUnfinishedFolder::reservedNames()) {
         if (keys.last() == cardKey(marker))
             return refuse(QStringLiteral("The entry %1 takes a name the installer keeps for itself").arg(name));
     }

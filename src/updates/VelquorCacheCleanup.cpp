@@ -103,21 +103,37 @@ void VelquorCacheCleanup::removeUnfinishedFolders()
         if (!folder.isEmpty() && !recorded.contains(folder))
             recorded.append(folder);
     }
+    // A marking cut short wrote nothing under it: what it left goes, and the folder stays as it was.
+    VelquorUnfinishedFolder::removeStrays(root, recorded);
     for (const VelquorUnfinishedFolder::Mark &mark : VelquorUnfinishedFolder::find(root, recorded)) {
         // A vehicle being extracted now writes its own marked folders.
         if (m_downloadManager.containsVehicle(mark.vehicle))
             continue;
-        // Read from the card now, and removed only while it still carries this mark.
-        if (!VelquorUnfinishedFolder::remove(mark.folder, mark.token) || mark.vehicle.isEmpty())
-            continue;
         // The records described the folder only when they are the chosen device's own (a marker of an
         // older version names no device).
-        if (!mark.device.isEmpty() && mark.device != m_database.uniqueIDString())
+        const bool ours = mark.device.isEmpty() || mark.device == m_database.uniqueIDString();
+        // Read from the card now, and removed only while it still carries this mark; the records go
+        // once it is empty and before its mark, so a kill on the way leaves them with a marked folder.
+        QStringList archives;
+        const auto forget = [&] {
+            if (!ours)
+                return true;
+            // Rows that wait to be installed keep their archives. A press installs them only where, with
+            // what the card holds then, they make a whole version; an update planned onto the version
+            // removed here is planned again. Rows that claim the folder installed go with it, and so do
+            // archives they kept.
+            for (const VelquorDownloadModelPtr &row : m_database.getModelWithVehicle(mark.vehicle)) {
+                if (row->state() == VelquorDownloadStateInstalled)
+                    archives.append(row->zipPath());
+            }
+            return m_database.runInTransaction([&] {
+                return m_database.deleteModelWithVehicleForInstall(mark.vehicle) &&
+                       m_database.deleteModelWithName(mark.vehicle, VelquorDownloadStateInstalled);
+            });
+        };
+        if (!VelquorUnfinishedFolder::remove(VelquorUnfinishedFolder::Removal{mark.token, {mark.folder}}, forget))
             continue;
-        m_database.deleteModelWithVehicleForInstall(mark.vehicle);
-        // Rows that wait to be installed keep their archives. A press installs them only where, with
-        // what the card holds then, they make a whole version; an update planned onto the version
-        // removed here is planned again. Rows that claim the folder installed go with it.
-        m_database.deleteModelWithName(mark.vehicle, VelquorDownloadStateInstalled);
+        for (const QString &archive : std::as_const(archives))
+            m_commonTool.removeCachedArchive(archive);
     }
 }

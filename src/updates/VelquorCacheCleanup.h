@@ -27,8 +27,10 @@ public:
     void queueUnfinishedFolderRemoval(std::function<void()> finished = {});
     // The clean-up itself, on the calling thread.
     void run();
-    // Finishes what the chosen card marks as unfinished: each marked folder is removed, and with it
-    // the install records of its vehicle and the rows that claim it installed. Calling thread.
+    // Finishes what the chosen card marks as unfinished: each marked folder is emptied, the install
+    // records of its vehicle and the rows that claim it installed go, and then its mark and the folder.
+    // What a marking cut short left (a marker that names no extraction, a file under the name a
+    // marker is written aside under) goes alone: nothing was written under it. Calling thread.
     void removeUnfinishedFolders();
 
     // "com.ostrelle.Velquor.deleteCache", shared by every clean-up.

@@ -257,8 +257,7 @@ void VelquorDownloadCommands::planPackages(const QString &vehicle, const Velquor
         for (const QString &entry : entries) {
             if (entry.contains(Entries::AppendMarker))
                 continue;
-            const QString address = Entries::downloadURL(entry);
-            write(split ? address : VelquorCommonTool::getDataPackageURLFromZipURL(address));
+            write(Entries::dataPackageURL(entry, split));
         }
         if (sameVersion)
             break; // the card holds this version: later records add no data package

@@ -334,9 +334,7 @@ void VelquorDownloadHandOver::planVehicle(const QString &vehicle, const VelquorD
                 const bool isAppend = entry.contains(Entries::AppendMarker);
                 if (hasAppend != isAppend)
                     continue;
-                QString url = Entries::downloadURL(entry);
-                if (!hasAppend && !split)
-                    url = VelquorCommonTool::getDataPackageURLFromZipURL(url);
+                const QString url = hasAppend ? Entries::downloadURL(entry) : Entries::dataPackageURL(entry, split);
                 insertRecord(vehicle, model, url, m_commonTool.get7ZResourcePath(url), kept);
             }
             if (!hasAppend && m_commonTool.isSameVersion(model))

@@ -174,7 +174,7 @@ void VelquorExtractionInstaller::extractVehicle(const QString &vehicle)
     }
 
     // Bound now: a rescan may choose another card while the vehicle is extracted.
-    Card card{m_commonTool.saveFilePath(), {VelquorUnfinishedFolder::newToken(), {}}};
+    Card card{m_commonTool.saveFilePath(), {VelquorUnfinishedFolder::newToken(), {}}, {}};
     m_manager.setDecompressCount(0);
     if (m_stopping) {
         endExtraction();
@@ -209,7 +209,7 @@ void VelquorExtractionInstaller::extractVehicle(const QString &vehicle)
     }
     if (!markPackageFolders(records, card)) {
         endExtraction();
-        installFailed(vehicle, card);
+        installFailed(vehicle, card); // nothing is marked any more: nothing is removed
         return;
     }
     bool allExtracted = true;
@@ -329,9 +329,18 @@ bool VelquorExtractionInstaller::markPackageFolders(const VelquorDownloadModelLi
         const QString folder = VelquorCommonTool::getSoftwarePathToWrite(record, card.root);
         if (folder.isEmpty() || card.unfinished.folders.contains(folder))
             continue; // a path that is no card path fails at its archive
-        if (!card.present() || !VelquorUnfinishedFolder::mark(folder, record->vehicle(), card.unfinished.token, device))
+        QString made;
+        if (!card.present() ||
+            !VelquorUnfinishedFolder::mark(folder, record->vehicle(), card.unfinished.token, device, &made)) {
+            // Nothing was written under the marks made so far: they go, with the folders made for them.
+            for (const QString &marked : std::as_const(card.unfinished.folders))
+                VelquorUnfinishedFolder::withdraw(marked, card.unfinished.token, card.made.value(marked));
+            card.unfinished.folders.clear();
+            card.made.clear();
             return false;
+        }
         card.unfinished.folders.append(folder);
+        card.made.insert(folder, made);
     }
     return true;
 }
@@ -471,10 +480,26 @@ void VelquorExtractionInstaller::showVehicleProgress(const QString &vehicle)
 
 void VelquorExtractionInstaller::finishVehicle(const Extracted &extracted)
 {
-    if (flushVehicle(extracted))
-        installSucceeded(extracted.vehicle);
-    else
-        installFailed(extracted.vehicle, extracted.card);
+    const QString &vehicle = extracted.vehicle;
+    if (!flushVehicle(extracted)) {
+        installFailed(vehicle, extracted.card);
+        return;
+    }
+    // Recorded before the marks go: a kill or a refused write between the two leaves the folders
+    // marked, and the clean-up removes them together with these records.
+    const VelquorDownloadModelList records = m_database.getModelWithVehicle(vehicle);
+    if (!recordInstallation(vehicle, records)) {
+        // Unrecorded, it is not installed: the folders keep their marks, so the card does not say
+        // otherwise, the archives stay for another press, and the user learns why.
+        m_page.openInstallNotRecorded(vehicle);
+        putBack(vehicle);
+        return;
+    }
+    if (!unmarkFolders(extracted.card)) {
+        installFailed(vehicle, extracted.card);
+        return;
+    }
+    installSucceeded(vehicle, records);
 }
 
 bool VelquorExtractionInstaller::flushVehicle(const Extracted &extracted) const
@@ -502,20 +527,12 @@ bool VelquorExtractionInstaller::flushVehicle(const Extracted &extracted) const
         flushed.append(folder);
     }
     // Still the same card once everything reached it: a card pulled meanwhile holds nothing certain.
-    if (!card.present())
-        return false;
-    // Whole now: the folders lose their mark.
-    const QStringList &marked = card.unfinished.folders;
-    return std::all_of(marked.begin(), marked.end(), [&](const QString &folder) {
-        return VelquorUnfinishedFolder::unmark(folder, card.unfinished.token);
-    });
+    return card.present();
 }
 
-void VelquorExtractionInstaller::installSucceeded(const QString &vehicle)
+bool VelquorExtractionInstaller::recordInstallation(const QString &vehicle, const VelquorDownloadModelList &records)
 {
-    const VelquorDownloadModelList records = m_database.getModelWithVehicle(vehicle);
-    // The install records and the installed state go in together or not at all.
-    const bool recorded = m_database.runInTransaction([&] {
+    return m_database.runInTransaction([&] {
         if (!m_database.deleteModelWithVehicleForInstall(vehicle))
             return false;
         for (const VelquorDownloadModelPtr &record : records) {
@@ -526,13 +543,19 @@ void VelquorExtractionInstaller::installSucceeded(const QString &vehicle)
         }
         return true;
     });
-    if (!recorded) {
-        // Unrecorded, it is not installed: the whole folder stays on the card and the archives stay
-        // for another press, and the user learns why.
-        m_page.openInstallNotRecorded(vehicle);
-        putBack(vehicle);
-        return;
-    }
+}
+
+bool VelquorExtractionInstaller::unmarkFolders(const Card &card)
+{
+    // Whole and recorded now: the folders lose their mark.
+    const QStringList &marked = card.unfinished.folders;
+    return std::all_of(marked.begin(), marked.end(), [&](const QString &folder) {
+        return VelquorUnfinishedFolder::unmark(folder, card.unfinished.token);
+    });
+}
+
+void VelquorExtractionInstaller::installSucceeded(const QString &vehicle, const VelquorDownloadModelList &records)
+{
     m_page.setRowOfVehicle(vehicle, rowUpdate(VelquorDownloadStateInstalled, 1.0));
     m_page.reloadAllData();
 
@@ -560,10 +583,15 @@ void VelquorExtractionInstaller::installFailed(const QString &vehicle, const Car
     // gone nothing is removed, and the record stays with the folder it names until that card comes
     // back and the clean-up finds the folder marked. A vehicle refused before its folders were
     // marked touched nothing, and what the card holds stays recorded.
+    // The folders are emptied first and their records go before their marks: a kill on the way leaves
+    // every folder whose records remain marked.
     const QStringList &marked = card.unfinished.folders;
     const bool onCard = !std::all_of(records.begin(), records.end(), isInstaller);
-    if (!marked.isEmpty() ? VelquorUnfinishedFolder::remove(card.unfinished) : !onCard)
-        m_database.deleteModelWithVehicleForInstall(vehicle);
+    const auto forget = [&] { return m_database.deleteModelWithVehicleForInstall(vehicle); };
+    if (!marked.isEmpty())
+        VelquorUnfinishedFolder::remove(card.unfinished, forget);
+    else if (!onCard)
+        forget();
     if (!records.isEmpty())
         m_manager.deleteTaskAndCache(records.first());
     leaveExtractionSet(vehicle);
@@ -579,10 +607,11 @@ void VelquorExtractionInstaller::putBack(const QString &vehicle)
 
 void VelquorExtractionInstaller::installBlocked(const QString &vehicle, const Card &card)
 {
-    // A folder begun goes, with its records once it is gone, as after any failure midway; from a
-    // card that takes no writes it stays marked for the clean-up. The archives are not to blame.
-    if (!card.unfinished.folders.isEmpty() && VelquorUnfinishedFolder::remove(card.unfinished))
-        m_database.deleteModelWithVehicleForInstall(vehicle);
+    // A folder begun goes, its records before its mark, as after any failure midway; from a card
+    // that takes no writes it stays marked for the clean-up. The archives are not to blame.
+    if (!card.unfinished.folders.isEmpty())
+        VelquorUnfinishedFolder::remove(card.unfinished,
+                                        [&] { return m_database.deleteModelWithVehicleForInstall(vehicle); });
     m_page.openInstallObstacle(vehicle, m_obstacle);
     putBack(vehicle);
 }

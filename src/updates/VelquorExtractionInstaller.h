@@ -6,6 +6,7 @@
 #include "core/VelquorUnfinishedFolder.h"
 #include "updates/VelquorUpdatesPageServices.h"
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -40,9 +41,11 @@ class VelquorDownloadManager;
 // A vehicle goes onto the card chosen when its extraction begins, whatever card is chosen later:
 // every archive, the flush and a failure's removal use that card's root. Before its first archive
 // each package folder of the vehicle is marked unfinished on the card with this extraction's token,
-// and the mark goes only once the folder was flushed whole. The marks are how the card is known:
+// and the mark goes only once the folder was flushed whole and recorded. The marks are how the card is known:
 // before each archive and before the flush every marked folder must still carry the token, or the
 // vehicle fails and nothing more is written to or removed from whatever card is mounted there now.
+// The installation is recorded before the marks go: a kill or a refused write between the two leaves
+// the folders marked, and the clean-up removes them together with those records.
 // A failure removes the folders that still carry this extraction's mark; a quit, a kill or a pulled
 // card leaves the mark, and the clean-up removes the folder from the card that carries it, wherever
 // and whenever that card comes back.
@@ -81,6 +84,7 @@ private:
     {
         QString root;
         VelquorUnfinishedFolder::Removal unfinished; // the package folders marked on it
+        QHash<QString, QString> made;                // marked folder -> the topmost folder its marking made
         // Every folder marked on it still carries this extraction's token: the card was neither
         // pulled nor replaced by another mounted at the same place.
         bool present() const;
@@ -108,7 +112,8 @@ private:
     Outcome checkArchives(const VelquorDownloadModelList &records, QList<Extractor> &extractors);
     // Blocked when the card refuses a probe write where the vehicle's folders go.
     Outcome probeCard(const VelquorDownloadModelList &records, const Card &card);
-    // Marks every package folder of the vehicle on the card; NO when one could not be marked.
+    // Marks every package folder of the vehicle on the card; NO when one could not be marked, and
+    // then the marks made go again with the folders made for them: nothing was written under them.
     bool markPackageFolders(const VelquorDownloadModelList &records, Card &card) const;
     Outcome decompressModel(const VelquorDownloadModelPtr &record, const Card &card, Extractor extractor);
     Outcome decompressZip(const VelquorDownloadModelPtr &record, const QString &destination,
@@ -117,10 +122,13 @@ private:
                          const VelquorPackagePlace &place);
     void decompressing(double progress);
     void showVehicleProgress(const QString &vehicle);
-    // The install queue's work: flush, then record the installation (or fail it).
+    // The install queue's work: flush, record the installation, and only then unmark the folders.
     void finishVehicle(const Extracted &extracted);
     bool flushVehicle(const Extracted &extracted) const;
-    void installSucceeded(const QString &vehicle);
+    // The install records and the rows' installed state, in one transaction.
+    bool recordInstallation(const QString &vehicle, const VelquorDownloadModelList &records);
+    static bool unmarkFolders(const Card &card);
+    void installSucceeded(const QString &vehicle, const VelquorDownloadModelList &records);
     // Fails the vehicle and removes from the card the folders this extraction marked there.
     void installFailed(const QString &vehicle, const Card &card);
     void putBack(const QString &vehicle);

@@ -7,7 +7,6 @@
 #include "updates/VelquorUpdatesPageServices.h"
 
 #include <QHash>
-#include <QRegularExpression>
 
 #include <algorithm>
 #include <iterator>
@@ -25,6 +24,12 @@ QStringList VelquorPackageEntries::usableEntries(const QString &filePath)
 QString VelquorPackageEntries::downloadURL(const QString &entry)
 {
     return VelquorHTTPSessionManager::baseAddress() + entry;
+}
+
+QString VelquorPackageEntries::dataPackageURL(const QString &entry, bool split)
+{
+    const QString url = downloadURL(entry);
+    return split ? url : VelquorCommonTool::getDataPackageURLFromZipURL(url);
 }
 
 bool VelquorPackageEntries::isSystemFamily(const QString &vehicle)
@@ -67,25 +72,25 @@ QString fileNameOf(const QString &path)
 
 VelquorPackageEntries::ArchiveRole VelquorPackageEntries::roleOf(const VelquorDownloadModelPtr &stored)
 {
-    const QString url = stored->url();
-    if (isSystemFamily(stored->vehicle()) || isSystemFamily(stored->software()) || url.contains(PartMarker))
+    if (isSystemFamily(stored->vehicle()) || isSystemFamily(stored->software()))
         return ArchiveRole::Whole;
-    if (url.contains(AppendMarker))
-        return ArchiveRole::Append;
-    const QString name = fileNameOf(url);
-    // The data package's name ends in its version ("BENZ_V12.35.zip"); a language archive adds its
-    // language to that ("BENZ_V12.35_DE.zip").
-    static const QRegularExpression versionLast(QStringLiteral(R"(_[Vv]?\d+(\.\d+)*\.(zip|7z)$)"));
-    if (versionLast.match(name).hasMatch())
-        return ArchiveRole::Whole;
-    bool language = false;
-    for (const QString &entry : usableEntries(stored->filePath())) {
-        if (name == fileNameOf(VelquorCommonTool::getDataPackageURLFromZipURL(entry)))
-            return ArchiveRole::Whole;
-        language = language || name == fileNameOf(entry);
+    // Compared by file name: the service's address may have changed since the plan was made.
+    const QString name = fileNameOf(stored->url());
+    const QString filePath = stored->filePath();
+    const bool split = filePath.contains(PartMarker);
+    const QStringList entries = usableEntries(filePath);
+    // The first pass before the second, as the plan inserts them: an archive both would fetch is the
+    // first pass's.
+    for (const QString &entry : entries) {
+        if (entry.contains(AppendMarker)) {
+            if (name == fileNameOf(downloadURL(entry)))
+                return ArchiveRole::Append;
+        } else if (name == fileNameOf(dataPackageURL(entry, split))) {
+            // A split package's first pass takes its language archives along with its parts.
+            return !split || entry.contains(PartMarker) ? ArchiveRole::Whole : ArchiveRole::Language;
+        }
     }
-    // An archive of no entry of its record was not planned from it: nothing to say against it.
-    return language ? ArchiveRole::Language : ArchiveRole::Whole;
+    return ArchiveRole::Language;
 }
 
 bool VelquorPackageEntries::makesWholeVersions(const VelquorDownloadModelList &stored, const CardTest &appendApplies,

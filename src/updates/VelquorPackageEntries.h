@@ -25,6 +25,9 @@ public:
     static QStringList usableEntries(const QString &filePath);
     // The service's base address (ending in "/") followed by the entry.
     static QString downloadURL(const QString &entry);
+    // What the first pass of a plan fetches for an entry that is no append package: each entry of a
+    // split package as it is, any other entry's data package (its address without its last "_" piece).
+    static QString dataPackageURL(const QString &entry, bool split);
 
     // "OS-SOFTWARE" or "MAC_UPDATETOOLS", letter case ignored.
     static bool isSystemFamily(const QString &vehicle);
@@ -44,7 +47,10 @@ public:
     static bool hasAppend(const VelquorUpdatesPageServices &page, const VelquorDownloadModelPtr &model);
 
     // What a stored record's archive is to its package: the whole of it (its data package, its parts,
-    // a system package), an append to a version, or a language added to a version.
+    // a system package), an append to a version, or a language added to a version. Decided by the
+    // rules that planned it from the record's own entries: an "APPEND.zip" entry is an append, the
+    // first pass's data package or part is the whole, and an entry fetched as it is by the second pass
+    // is a language. An archive no entry of its record plans is taken for an addition.
     enum class ArchiveRole { Whole, Append, Language };
     static ArchiveRole roleOf(const VelquorDownloadModelPtr &stored);
     // Whether the stored records, unpacked onto the card as it holds now, leave each of their packages

@@ -5,7 +5,9 @@
 #include "core/VelquorCommonTool.h"
 #include "core/VelquorDownloadDataBaseManager.h"
 #include "core/VelquorDownloadManager.h"
+#include "account/VelquorInstalledListBuilder.h"
 #include "core/VelquorUnfinishedFolder.h"
+#include "platform/ChildProcess.h"
 #include "platform/DispatchQueue.h"
 #include "platform/NotificationCenter.h"
 #include "updates/VelquorCacheCleanup.h"
@@ -15,10 +17,13 @@
 #include "support/TestEnvironment.h"
 #include "updates/RecordingPageServices.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
 #include <QStorageInfo>
 #include <QTemporaryDir>
 
@@ -30,6 +35,8 @@
 #include <functional>
 #include <mutex>
 #include <semaphore>
+
+#include <signal.h>
 
 using namespace TestArchives;
 
@@ -79,6 +86,18 @@ QMap<QString, QByteArray> prefixed(const QString &folder, const QMap<QString, QB
     return result;
 }
 
+// The entry the service lists for an archive of these tests: a vehicle's data package ("FORD_V30.00.zip")
+// is fetched for its language archive ("FORD_V30.00_EN.zip"); any other archive is listed as it is.
+QString listedEntry(const QString &fileName)
+{
+    static const QRegularExpression dataPackage(QStringLiteral(R"(^([A-Z]+_V\d+\.\d+)\.zip$)"));
+    const QRegularExpressionMatch match = dataPackage.match(fileName);
+    return match.hasMatch() ? match.captured(1) + QStringLiteral("_EN.zip") : fileName;
+}
+
+// The name a marker is written under before it is renamed into place.
+const QString kPendingMarker = QStringLiteral("VELQUOR.UNP");
+
 class ExtractionInstallerTest : public ::testing::Test
 {
 protected:
@@ -115,6 +134,10 @@ protected:
     {
         QList<QPair<VelquorDownloadModelPtr, QString>> made;
         quint64 total = 0;
+        // The vehicle's entries as the service lists them, from which the plan fetched these archives.
+        QStringList listed;
+        for (const Package &package : packages)
+            listed.append(QStringLiteral("files/%1/%2").arg(vehicle, listedEntry(package.fileName)));
         for (const Package &package : packages) {
             auto record = VelquorDownloadModel::create();
             record->setSoftware(software);
@@ -122,8 +145,8 @@ protected:
             record->setVehicle(vehicle);
             record->setVersion(version);
             record->setSdPath(sdPath);
-            record->setFilePath(QStringLiteral("files/%1/%2").arg(vehicle, package.fileName));
-            record->setUrl(QStringLiteral("http://127.0.0.1:8080/") + record->filePath());
+            record->setFilePath(listed.join(u';'));
+            record->setUrl(QStringLiteral("http://127.0.0.1:8080/files/%1/%2").arg(vehicle, package.fileName));
             const bool keepsName =
                 software == QLatin1String("OS-SOFTWARE") || software == QLatin1String("MAC_UPDATETOOLS");
             record->setZipPath(keepsName ? tool.getZipResourcePath(record->url())
@@ -471,7 +494,12 @@ TEST_F(ExtractionInstallerTest, AnInstallationTheDatabaseCannotRecordIsNotShownI
     EXPECT_NE(shownState(QStringLiteral("FORD")), VelquorDownloadStateInstalled);
     EXPECT_EQ(page.notRecorded, QStringList{QStringLiteral("FORD")});
     EXPECT_TRUE(QFileInfo::exists(records.first()->zipPath())) << "kept for another press";
-    EXPECT_EQ(filesBelow(card.mountPath() + QStringLiteral("/Vehicles/America/FORD")), data);
+    // Unrecorded, the folder keeps its mark: the card does not call it installed either.
+    const QString ford = card.mountPath() + QStringLiteral("/Vehicles/America/FORD");
+    QMap<QString, QByteArray> files = filesBelow(ford);
+    EXPECT_TRUE(files.contains(VelquorUnfinishedFolder::markerName()));
+    files.remove(VelquorUnfinishedFolder::markerName());
+    EXPECT_EQ(files, data);
     other.exec("ROLLBACK");
     EXPECT_TRUE(database.getAllDataWithVehicleForInstall(QStringLiteral("FORD")).isEmpty());
     EXPECT_FALSE(allRowsIn(QStringLiteral("FORD"), VelquorDownloadStateInstalled));
@@ -1091,4 +1119,225 @@ TEST_F(ExtractionInstallerTest, AHalfWrittenFolderTakesOnlyTheRecordsOfTheDevice
     cleanUp();
     EXPECT_FALSE(QFileInfo::exists(benz));
     EXPECT_EQ(database.getAllDataWithVehicleForInstall(QStringLiteral("BENZ")).size(), 1);
+}
+
+TEST_F(ExtractionInstallerTest, AMarkerThatCannotBeWrittenWholeCostsNothingInstalledAndNoneIsTakenForOne)
+{
+    FatCard card(4);
+    VELQUOR_REQUIRE_FAT_CARD(card);
+    useCard(card.mountPath());
+    const QString root = card.mountPath();
+    installOlder(root, QStringLiteral("BENZ"), QStringLiteral("Vehicles/Europe/BENZ"), QStringLiteral("V29.00"), 71);
+    installOlder(root, QStringLiteral("AUDI"), QStringLiteral("Vehicles/Europe/AUDI"), QStringLiteral("V2.00"), 72);
+    installOlder(root, QStringLiteral("KIA"), QStringLiteral("Vehicles/Asia/KIA"), QStringLiteral("V3.00"), 73);
+    addDownloadedVehicle(QStringLiteral("BENZ"), QStringLiteral("BENZ"), QStringLiteral("Vehicles/Europe/BENZ"),
+                         {{QStringLiteral("BENZ_V29.05.zip"),
+                           {{QStringLiteral("BENZ/VERSION.TXT"), "V29.05"},
+                            {QStringLiteral("BENZ/DIAG/NEW.BIN"), randomBytes(16 * 1024, 74)}}}},
+                         QStringLiteral("V29.05"));
+    const QMap<QString, QByteArray> files = filesBelow(root);
+    const QStringList entries = entriesBelow(root);
+
+    // Earlier vehicles took the room after BENZ's free-space test: the card is full when BENZ is marked.
+    const QString filler = root + QStringLiteral("/FILL.BIN");
+    {
+        QFile fill(filler);
+        ASSERT_TRUE(fill.open(QIODevice::WriteOnly));
+        const QByteArray block(64 * 1024, 'f');
+        while (fill.write(block) == block.size() && fill.flush()) {
+        }
+    }
+    ASSERT_LT(QStorageInfo(root).bytesAvailable(), 4096);
+
+    installer->decompressVehicle(QStringLiteral("BENZ"));
+    waitForExtractions();
+
+    EXPECT_TRUE(allRowsIn(QStringLiteral("BENZ"), VelquorDownloadStateInstallFailed));
+    ASSERT_TRUE(QFile::remove(filler));
+    EXPECT_EQ(filesBelow(root), files);
+    EXPECT_EQ(entriesBelow(root), entries);
+
+    // Markers an earlier build left cut short, and a marker never renamed into place, name no
+    // extraction: the next clean-up takes them away and keeps the folders and their records.
+    ASSERT_TRUE(writeFile(root + QStringLiteral("/Vehicles/Europe/BENZ/") + VelquorUnfinishedFolder::markerName(), ""));
+    ASSERT_TRUE(writeFile(root + QStringLiteral("/Vehicles/Europe/AUDI/") + VelquorUnfinishedFolder::markerName(),
+                          VelquorUnfinishedFolder::newToken().toUtf8() + "\nAU"));
+    ASSERT_TRUE(writeFile(root + QStringLiteral("/Vehicles/Asia/KIA/") + kPendingMarker,
+                          VelquorUnfinishedFolder::newToken().toUtf8() + "\nKIA\n"));
+    cleanUp();
+    EXPECT_EQ(filesBelow(root), files);
+    EXPECT_EQ(entriesBelow(root), entries);
+    for (const auto &[name, version] :
+         {std::pair{"BENZ", "V29.00"}, std::pair{"AUDI", "V2.00"}, std::pair{"KIA", "V3.00"}}) {
+        SCOPED_TRACE(name);
+        const auto recorded = database.getAllDataWithVehicleForInstall(QString::fromLatin1(name));
+        ASSERT_EQ(recorded.size(), 1);
+        EXPECT_EQ(recorded.first()->version(), QString::fromLatin1(version));
+    }
+
+    ASSERT_TRUE(card.unmount());
+    QString fsck;
+    EXPECT_TRUE(card.fsckClean(&fsck)) << fsck.toStdString();
+}
+
+TEST_F(ExtractionInstallerTest, ALanguageArchiveNamedLikeADataPackageIsNeverUnpackedOntoNothing)
+{
+    FatCard card;
+    VELQUOR_REQUIRE_FAT_CARD(card);
+    useCard(card.mountPath());
+    // The append and a language archive were planned onto BENZ V29.00, which has left the card since.
+    page.appendVersionTable.insert(QStringLiteral("VEHICLES/EUROPE/BENZ"), QStringLiteral("V29.00"));
+    const auto records = addDownloadedVehicle(
+        QStringLiteral("BENZ"), QStringLiteral("BENZ"), QStringLiteral("Vehicles/Europe/BENZ"),
+        {{QStringLiteral("BENZ_V29.05_APPEND.zip"),
+          {{QStringLiteral("BENZ/DIAG/APPEND.BIN"), randomBytes(32 * 1024, 81)}},
+          QStringLiteral("zip")},
+         {QStringLiteral("BENZ_V29.05_3.zip"), {{QStringLiteral("BENZ/german.cfg"), "LANGUAGE=German\r\n"}}}},
+        QStringLiteral("V29.05"));
+    ASSERT_EQ(records.size(), 2);
+    const QStringList entries = entriesBelow(card.mountPath());
+
+    installer->decompressVehicle(QStringLiteral("BENZ"));
+    waitForExtractions();
+
+    EXPECT_EQ(entriesBelow(card.mountPath()), entries);
+    EXPECT_TRUE(database.getAllDataWithVehicleForInstall(QStringLiteral("BENZ")).isEmpty());
+    EXPECT_TRUE(allRowsIn(QStringLiteral("BENZ"), VelquorDownloadStateWaitingInstall));
+    for (const auto &record : records)
+        EXPECT_TRUE(QFileInfo::exists(record->zipPath())) << record->zipPath().toStdString();
+    EXPECT_EQ(page.replanned, QStringList{QStringLiteral("BENZ")});
+}
+
+namespace {
+
+constexpr char kChildDatabase[] = "VELQUOR_TEST_INSTALL_DATABASE";
+constexpr char kChildCard[] = "VELQUOR_TEST_INSTALL_CARD";
+
+// The child's run: installs BENZ's waiting update from the parent's database onto the parent's card,
+// until strace stops it.
+void installBenzUntilKilled()
+{
+    VelquorDownloadDataBaseManager database(qEnvironmentVariable(kChildDatabase));
+    database.creatDBWithSerialNumber(QStringLiteral("VQ9A00123456"), QStringLiteral("tester"));
+    VelquorCommonTool tool;
+    tool.setSaveFilePath(qEnvironmentVariable(kChildCard));
+    VelquorDownloadManager manager(&database, &tool);
+    RecordingPageServices page(manager);
+    page.appendVersionTable.insert(QStringLiteral("VEHICLES/EUROPE/BENZ"), QStringLiteral("V12.30"));
+    VelquorAppUpdateManager launcher;
+    LzmaTool lzma;
+    VelquorExtractionInstaller installer(page, manager, database, tool, launcher, lzma);
+    installer.decompressVehicle(QStringLiteral("BENZ"));
+    // Shorter than the parent's wait, so that a run never stopped ends and says so.
+    const bool ended = waitUntil([&] { return manager.vehicles().isEmpty(); }, 60000);
+    ADD_FAILURE() << (ended ? "the installation ran to its end" : "the installation stood still");
+}
+
+} // namespace
+
+TEST_F(ExtractionInstallerTest, AKillAsTheMarkGoesLeavesTheCardAndTheRecordsAgreeingOnceCleanedUp)
+{
+    if (qEnvironmentVariableIsSet(kChildDatabase)) {
+        installBenzUntilKilled();
+        return;
+    }
+    const QString strace = QStandardPaths::findExecutable(QStringLiteral("strace"));
+    if (strace.isEmpty())
+        GTEST_SKIP() << "strace, which stops the child at the marker's removal, is not installed";
+    const QString benzPath = QStringLiteral("Vehicles/Europe/BENZ");
+
+    // Killed at the call that removes the marker, then the instant it is gone.
+    for (const bool markerGone : {true, false}) {
+        SCOPED_TRACE(markerGone ? "killed the instant the marker is gone" : "killed as the marker is removed");
+        FatCard card;
+        VELQUOR_REQUIRE_FAT_CARD(card);
+        useCard(card.mountPath());
+        const QString benz = card.mountPath() + u'/' + benzPath;
+        database.deleteModelWithVehicle(QStringLiteral("BENZ"));
+        database.deleteModelWithVehicleForInstall(QStringLiteral("BENZ"));
+        // BENZ V12.30 English is installed; its V12.35 comes as an append to it and a German archive.
+        installOlder(card.mountPath(), QStringLiteral("BENZ"), benzPath, QStringLiteral("V12.30"), 91);
+        addDownloadedVehicle(QStringLiteral("BENZ"), QStringLiteral("BENZ"), benzPath,
+                             {{QStringLiteral("BENZ_V12.35_APPEND.zip"),
+                               {{QStringLiteral("BENZ/VERSION.TXT"), "V12.35"},
+                                {QStringLiteral("BENZ/DIAG/APPEND.BIN"), randomBytes(32 * 1024, 92)}},
+                               QStringLiteral("zip")},
+                              {QStringLiteral("BENZ_V12.35_DE.zip"),
+                               {{QStringLiteral("BENZ/german.cfg"), "LANGUAGE=German\r\n"}}}},
+                             QStringLiteral("V12.35"));
+
+        // The install runs in a child under strace: it is stopped at the marker's removal, on the call's
+        // entry (killed there) or on its return (held there until killed below).
+        const QString marker = benz + u'/' + VelquorUnfinishedFolder::markerName();
+        const QString log = work.filePath(QStringLiteral("strace.log"));
+        QFile::remove(log);
+        const QString childTemp = work.filePath(QStringLiteral("child"));
+        ASSERT_TRUE(QDir().mkpath(childTemp));
+        QProcess child;
+        child.setProcessChannelMode(QProcess::MergedChannels);
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QString::fromLatin1(kChildDatabase), work.filePath(QStringLiteral("Velquor.db")));
+        environment.insert(QString::fromLatin1(kChildCard), card.mountPath());
+        environment.insert(QString::fromLatin1(kSharedHomeVariable), QDir::homePath());
+        environment.insert(QStringLiteral("TMPDIR"), childTemp);
+        child.setProcessEnvironment(environment);
+        ChildProcess::bindLifetimeToParent(child);
+        const auto *test = ::testing::UnitTest::GetInstance()->current_test_info();
+        const QString stop = markerGone ? QStringLiteral("delay_exit=600000000") : QStringLiteral("signal=KILL");
+        child.start(strace, {QStringLiteral("-f"), QStringLiteral("-qq"), QStringLiteral("-o"), log,
+                             QStringLiteral("-P"), marker, QStringLiteral("-e"), QStringLiteral("trace=unlink,unlinkat"),
+                             QStringLiteral("-e"), QStringLiteral("inject=unlink,unlinkat:") + stop,
+                             QCoreApplication::applicationFilePath(),
+                             QStringLiteral("--gtest_filter=%1.%2").arg(test->test_suite_name(), test->name())});
+        ASSERT_TRUE(child.waitForStarted());
+        if (markerGone) {
+            // strace logs the removal as done while it holds the thread that made it.
+            static const QRegularExpression removed(QStringLiteral(R"(^(\d+)\s+unlink.*\) = 0 \(DELAYED\)$)"),
+                                                    QRegularExpression::MultilineOption);
+            QRegularExpressionMatch match;
+            const bool held = waitUntil(
+                [&] {
+                    QFile file(log);
+                    match = removed.match(file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString());
+                    return match.hasMatch() || child.state() != QProcess::Running;
+                },
+                120000);
+            QFile logged(log);
+            ASSERT_TRUE(held && match.hasMatch())
+                << child.readAll().toStdString() << (logged.open(QIODevice::ReadOnly) ? logged.readAll().toStdString() : "");
+            ASSERT_FALSE(QFileInfo::exists(marker));
+            // Killed where it is held; strace goes too, so that the kill is taken at once.
+            ::kill(pid_t(match.captured(1).toLongLong()), SIGKILL);
+            child.kill();
+        }
+        ASSERT_TRUE(child.waitForFinished(120000)) << child.readAll().toStdString();
+        ASSERT_EQ(child.exitStatus(), QProcess::CrashExit) << child.readAll().toStdString();
+
+        // Started again with the card and the device chosen.
+        installer = std::make_unique<VelquorExtractionInstaller>(page, manager, database, tool, launcher, lzma);
+        cleanUp();
+
+        const QStringList left = entriesBelow(card.mountPath());
+        for (const QString &name : VelquorUnfinishedFolder::markerNames() + QStringList{kPendingMarker})
+            EXPECT_FALSE(std::any_of(left.begin(), left.end(), [&](const QString &e) { return e.endsWith(name); }));
+        // Software management lists BENZ only with the version the card holds.
+        const auto list = VelquorInstalledListBuilder(&database, &tool).buildList();
+        ASSERT_TRUE(list);
+        const auto listed = std::find_if(list->begin(), list->end(), [](const auto &row) {
+            return row->vehicle() == QLatin1String("BENZ");
+        });
+        if (markerGone) {
+            // Recorded before its mark went: whole on the card, and listed as such.
+            ASSERT_NE(listed, list->end());
+            EXPECT_EQ((*listed)->version(), QStringLiteral("V12.35"));
+            EXPECT_EQ(VelquorCommonTool::getVersionFromFilePath(benz), QStringLiteral("V12.35"));
+            EXPECT_TRUE(allRowsIn(QStringLiteral("BENZ"), VelquorDownloadStateInstalled));
+        } else {
+            // Still marked: the folder went with its records, and the vehicle is offered again.
+            EXPECT_EQ(listed, list->end());
+            EXPECT_FALSE(QFileInfo::exists(benz));
+            EXPECT_TRUE(database.getAllDataWithVehicleForInstall(QStringLiteral("BENZ")).isEmpty());
+            EXPECT_TRUE(database.getModelWithVehicle(QStringLiteral("BENZ")).isEmpty());
+        }
+    }
 }
