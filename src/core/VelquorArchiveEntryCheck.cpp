@@ -102,8 +102,9 @@ bool VelquorArchiveEntryCheck::add(const QString &name, EntryKind kind)
 
     // The installer's own mark of a folder being written, and the name it is written under first: a
     // package that brought one would decide what a later clean-up removes, and whose records go with it.
+    // A folder of that name, made only for the files in it, would stand where the mark is written.
     for (const QString &marker : VelquorUnfinishedFolder::reservedNames()) {
-        if (keys.last() == cardKey(marker))
+        if (keys.indexOf(cardKey(marker), depth) >= 0)
             return refuse(QStringLiteral("The entry %1 takes a name the installer keeps for itself").arg(name));
     }
     if (kind == EntryKind::File && keys.size() > depth)

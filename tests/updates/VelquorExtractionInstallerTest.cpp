@@ -1341,3 +1341,53 @@ TEST_F(ExtractionInstallerTest, AKillAsTheMarkGoesLeavesTheCardAndTheRecordsAgre
         }
     }
 }
+
+TEST_F(ExtractionInstallerTest, APackageWithAFolderUnderTheMarkersNameTouchesNothingInstalled)
+{
+    FatCard card;
+    VELQUOR_REQUIRE_FAT_CARD(card);
+    useCard(card.mountPath());
+    installOlder(card.mountPath(), QStringLiteral("BENZ"), QStringLiteral("Vehicles/Europe/BENZ"),
+                 QStringLiteral("V29.00"), 101);
+    installOlder(card.mountPath(), QStringLiteral("AUDI"), QStringLiteral("Vehicles/Europe/AUDI"),
+                 QStringLiteral("V2.00"), 102);
+    const QMap<QString, QByteArray> files = filesBelow(card.mountPath());
+    const QStringList entries = entriesBelow(card.mountPath());
+
+    // Packed from the files' paths alone, as archivers do when given files: no entry names the folder
+    // itself, only the files in it. The marker is written into the package folder before anything.
+    for (const auto &[vehicle, reserved, type] :
+         {std::tuple{"BENZ", "VELQUOR.UNF", "7z"}, std::tuple{"AUDI", "velquor.unp", "zip"}}) {
+        const QString name = QString::fromLatin1(vehicle);
+        const QString source = work.filePath(QStringLiteral("src/reserved-") + name);
+        const QStringList paths{name + QStringLiteral("/VERSION.TXT"),
+                                name + u'/' + QString::fromLatin1(reserved) + QStringLiteral("/NOTE.TXT")};
+        for (const QString &path : paths)
+            ASSERT_TRUE(writeFile(source + u'/' + path, randomBytes(4096, 103)));
+        const QString archive = work.filePath(name + QStringLiteral("-reserved.") + QString::fromLatin1(type));
+        ASSERT_TRUE(packAsNamed(source, archive, QString::fromLatin1(type), archivePassword(), paths));
+        // AUDI's comes as an append to the version installed, unpacked by the zip extractor.
+        const bool append = name == QLatin1String("AUDI");
+        const QString version = append ? QStringLiteral("V2.05") : QStringLiteral("V30.00");
+        const QString fileName = name + u'_' + version + (append ? QStringLiteral("_APPEND.zip") : QStringLiteral(".zip"));
+        addDownloadedVehicle(name, name, QStringLiteral("Vehicles/Europe/") + name,
+                             {Package::prebuiltAt(fileName, archive)}, version);
+    }
+    page.appendVersionTable.insert(QStringLiteral("VEHICLES/EUROPE/AUDI"), QStringLiteral("V2.00"));
+
+    installer->decompressVehicle(QStringLiteral("BENZ"));
+    installer->decompressVehicle(QStringLiteral("AUDI"));
+    waitForExtractions();
+
+    EXPECT_EQ(filesBelow(card.mountPath()), files);
+    EXPECT_EQ(entriesBelow(card.mountPath()), entries);
+    for (const auto &[name, version] : {std::pair{"BENZ", "V29.00"}, std::pair{"AUDI", "V2.00"}}) {
+        SCOPED_TRACE(name);
+        const QString vehicle = QString::fromLatin1(name);
+        EXPECT_TRUE(allRowsIn(vehicle, VelquorDownloadStateInstallFailed));
+        const auto recorded = database.getAllDataWithVehicleForInstall(vehicle);
+        EXPECT_EQ(recorded.size(), 1);
+        for (const auto &record : recorded)
+            EXPECT_EQ(record->version(), QString::fromLatin1(version));
+    }
+}
