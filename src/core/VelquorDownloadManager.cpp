@@ -441,6 +441,11 @@ bool VelquorDownloadManager::readyToTransfer(const QString &vehicle, const Velqu
         const qint64 held = QFileInfo(partialPathForArchive(row->zipPath())).size();
         missing += std::max<qint64>(0, size - held);
     }
+    // Parts are joined into one archive written while they are all still there: it needs its room too.
+    for (const auto &row : m_database.getModelWithVehicle(vehicle)) {
+        if (isPartUrl(row->url()))
+            missing += qint64(row->expectedContentLength());
+    }
     if (!lacksRoomFor(missing))
         return true;
     failVehicle(rows.first()->url(), vehicle, true);

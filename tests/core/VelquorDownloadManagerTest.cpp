@@ -911,6 +911,34 @@ TEST_F(DownloadManagerTest, AVehicleTheDiskCannotHoldFailsAtOnceAndAFailedVehicl
     manager.reset(); // nothing of it stays open on the disk
 }
 
+TEST_F(DownloadManagerTest, AVehicleInPartsCountsItsJoinedArchiveAgainstTheFreeSpace)
+{
+    // The parts fit the 16 MB disk of the download cache, but the archive joined from them is written
+    // while they are still there: the vehicle needs twice their size, which the disk does not have.
+    SmallDisk disk(tool().getUpdateDirectory(), 16);
+    VELQUOR_REQUIRE_SMALL_DISK(disk);
+    SCOPED_TRACE(disk.kind().toStdString());
+    const qint64 freeAtFirst = disk.freeBytes();
+    const qint64 partSize = freeAtFirst * 3 / 10;
+    addVehicle(QStringLiteral("BUICK"), {{QStringLiteral("files/BUICK_V2.00_1_part.zip"), randomBytes(partSize, 221)},
+                                         {QStringLiteral("files/BUICK_V2.00_2_part.zip"), randomBytes(partSize, 222)}});
+    makeManager();
+    manager->startDownloadTask(database().getModelWithVehicle(QStringLiteral("BUICK")).first());
+
+    const auto errors = [&] { return postedNamed(VelquorDownload::RequestErrorNotification); };
+    ASSERT_TRUE(waitUntil([&] { return !errors().isEmpty() || completed(QStringLiteral("BUICK")) > 0; }, 20000));
+    manager->queue().sync([] {});
+    EXPECT_EQ(completed(QStringLiteral("BUICK")), 0);
+    ASSERT_EQ(errors().size(), 1);
+    EXPECT_TRUE(errors()[0].noSpace) << "the user is told the disk cannot hold it";
+    EXPECT_TRUE(allRowsIn(QStringLiteral("BUICK"), VelquorDownloadStateFailed));
+    // Told before a byte of it was fetched.
+    EXPECT_TRUE(getsTo(QStringLiteral("files/BUICK_V2.00_1_part.zip")).isEmpty());
+    EXPECT_TRUE(getsTo(QStringLiteral("files/BUICK_V2.00_2_part.zip")).isEmpty());
+    EXPECT_GE(disk.freeBytes(), freeAtFirst - 64 * 1024);
+    manager.reset();
+}
+
 TEST_F(DownloadManagerTest, AFailedTransferFailsItsVehicleAndTheNextWaitingOneStarts)
 {
     UserDefaults::standard().setInteger(QString::fromLatin1(VelquorDownload::MaxConcurrentCountKey), 0);
