@@ -72,7 +72,9 @@ bool passesQuickCheck(SQLite::Database &database)
 
 // Moves a damaged file out of the way under a time-stamped name, its write-ahead log and index with
 // it (the log may hold its latest records), so that a fresh file neither overwrites nor reads them.
-// Answers the new name, or empty when the file stays where it was (a read-only folder, say).
+// The log and index go first: a fresh file made while a log is left at the old name empties that log,
+// and a kill between the moves must not leave it there. Answers the new name, or empty when the file
+// stays where it was (a read-only folder, say).
 QString setAside(const QString &path)
 {
     const QString stamped =
@@ -80,19 +82,24 @@ QString setAside(const QString &path)
     QString aside = stamped;
     for (int n = 2; QFileInfo::exists(aside) || QFileInfo::exists(aside + QStringLiteral("-wal")); ++n)
         aside = stamped + QLatin1Char('-') + QString::number(n);
-    if (!QFile::rename(path, aside))
-        return {};
     QStringList moved;
+    const auto putBack = [&] {
+        for (const QString &back : std::as_const(moved))
+            QFile::rename(aside + back, path + back);
+    };
     for (const QString &suffix : {QStringLiteral("-wal"), QStringLiteral("-shm")}) {
         const QString sibling = path + suffix;
-        if (!QFileInfo::exists(sibling) || QFile::rename(sibling, aside + suffix)) {
-            moved << suffix;
+        if (!QFileInfo::exists(sibling))
             continue;
+        if (!QFile::rename(sibling, aside + suffix)) {
+            putBack();
+            return {};
         }
-        // A log left at the old name would be read into the fresh file: put everything back.
-        for (const QString &back : moved)
-            QFile::rename(aside + back, path + back);
-        QFile::rename(aside, path);
+        moved << suffix;
+    }
+    if (!QFile::rename(path, aside)) {
+        // The file stays, and its log with it.
+        putBack();
         return {};
     }
     return aside;

@@ -441,6 +441,12 @@ bool VelquorDownloadManager::readyToTransfer(const QString &vehicle, const Velqu
         const qint64 held = QFileInfo(partialPathForArchive(row->zipPath())).size();
         missing += std::max<qint64>(0, size - held);
     }
+    // Parts are joined into one archive written while they are all still there: it needs its room too.
+    // (A record joined already keeps its first part's address, but not a part's archive name.)
+    for (const auto &row : m_database.getModelWithVehicle(vehicle)) {
+        if (isPartUrl(row->url()) && QFileInfo(row->zipPath()).completeBaseName().endsWith(QLatin1String("part")))
+            missing += qint64(row->expectedContentLength());
+    }
     if (!lacksRoomFor(missing))
         return true;
     failVehicle(rows.first()->url(), vehicle, true);

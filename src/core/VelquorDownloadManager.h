@@ -142,7 +142,8 @@ private:
     bool downloadwithModel(const VelquorDownloadModelPtr &row, const QString &tables);
     bool startTransfer(const VelquorDownloadModelPtr &row, const QString &tables);
     // Whether transfers of the rows may start: every one knows its file's size (a transfer never runs
-    // without that bound), and the download cache has room for what is still missing of them.
+    // without that bound), and the download cache has room for what is still missing of them and
+    // for the archive its parts are joined into.
     // Otherwise the vehicle stops here: unmeasured, as not recorded (a press measures it again);
     // without room, failed. Queue, with the database's lock held.
     bool readyToTransfer(const QString &vehicle, const VelquorDownloadModelList &rows);

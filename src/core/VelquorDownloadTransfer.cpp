@@ -190,6 +190,12 @@ bool VelquorDownloadTransfer::acceptHeaders()
             return wrongSize(total);
         if (length >= 0 && disagreesWithExpectedSize(m_requestOffset + length))
             return wrongSize(m_requestOffset + length);
+        // A range granted to our If-Range is of the edition held: a validator it leaves out (as some
+        // proxies do) is still the one the bytes came with, and a later attempt resumes with it.
+        if (etag.isEmpty())
+            m_etag = heldEtag;
+        if (lastModified.isEmpty())
+            m_lastModified = heldLastModified;
         m_expectedTotal = total >= 0 ? total : (m_expectedSize > 0 ? m_expectedSize : -1);
         m_answerStart = m_requestOffset;
         truncateTo(m_requestOffset);

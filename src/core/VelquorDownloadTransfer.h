@@ -20,6 +20,7 @@ class QNetworkReply;
 // range with Range and If-Range: 206 appends, 200 starts the file again, 416 checks whether the
 // file is already complete. A 206 whose ETag or Last-Modified is not the one the bytes held came
 // with (a server that ignores If-Range) is not appended: the file starts again, within the attempt.
+// A 206 that leaves a validator out keeps the one the bytes held came with, for the next resume.
 //
 // When the file's size is known beforehand, the partial file never grows past it: an answer that
 // claims another size (a 200's length, a 206's or 416's total) or whose bytes run past it is a

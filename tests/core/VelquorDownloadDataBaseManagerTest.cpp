@@ -2,14 +2,19 @@
 
 #include "core/VelquorDatabaseConstants.h"
 #include "platform/NotificationCenter.h"
+#include "platform/ChildProcess.h"
 #include "platform/StandardLocations.h"
 
+#include "support/TestEnvironment.h"
+
+#include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QStandardPaths>
 #include <QSet>
 #include <QTemporaryDir>
 #include <QVariantMap>
@@ -391,6 +396,67 @@ TEST(DownloadDatabaseLifecycle, ADamagedFileIsSetAsideWithItsBytesAndAFreshOneRe
         EXPECT_TRUE(told.unavailable().isEmpty());
         EXPECT_EQ(setAsideIn(folder), aside);
         EXPECT_EQ(contentsOf(asidePath), damage.file);
+    }
+}
+
+constexpr char kChildDamagedDatabase[] = "VELQUOR_TEST_DAMAGED_DATABASE";
+
+TEST(DownloadDatabaseLifecycle, AKillWhileADamagedFileIsSetAsideLosesNoneOfItsBytes)
+{
+    if (qEnvironmentVariableIsSet(kChildDamagedDatabase)) {
+        // The child's run, until strace kills it.
+        VelquorDownloadDataBaseManager database(qEnvironmentVariable(kChildDamagedDatabase));
+        database.creatDBWithSerialNumber(kSerial, kAccount);
+        ADD_FAILURE() << "the file was set aside without a kill";
+        return;
+    }
+    const QString strace = QStandardPaths::findExecutable(QStringLiteral("strace"));
+    if (strace.isEmpty())
+        GTEST_SKIP() << "strace, which kills the child as it moves the files, is not installed";
+    // Killed as it moves the file, then as it moves the log: each leaves the files as a power cut
+    // between the moves does.
+    for (const QString &moved : {QStringLiteral("Velquor.db"), QStringLiteral("Velquor.db-wal")}) {
+        SCOPED_TRACE(moved.toStdString());
+        QTemporaryDir work;
+        ASSERT_TRUE(work.isValid());
+        const QString path = work.filePath(QStringLiteral("Velquor.db"));
+        const Damage damage{garbage(8192), garbage(4096, 3)};
+        ASSERT_TRUE(writeFile(path, damage.file));
+        ASSERT_TRUE(writeFile(path + QStringLiteral("-wal"), damage.log));
+
+        QProcess child;
+        child.setProcessChannelMode(QProcess::MergedChannels);
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QString::fromLatin1(kChildDamagedDatabase), path);
+        environment.insert(QString::fromLatin1(kSharedHomeVariable), QDir::homePath());
+        child.setProcessEnvironment(environment);
+        ChildProcess::bindLifetimeToParent(child);
+        const auto *test = ::testing::UnitTest::GetInstance()->current_test_info();
+        child.start(strace, {QStringLiteral("-f"), QStringLiteral("-qq"), QStringLiteral("-o"), QStringLiteral("/dev/null"),
+                             QStringLiteral("-P"), work.filePath(moved), QStringLiteral("-e"),
+                             QStringLiteral("trace=rename,renameat,renameat2"), QStringLiteral("-e"),
+                             QStringLiteral("inject=rename,renameat,renameat2:signal=KILL"),
+                             QCoreApplication::applicationFilePath(),
+                             QStringLiteral("--gtest_filter=%1.%2").arg(test->test_suite_name(), test->name())});
+        ASSERT_TRUE(child.waitForStarted());
+        ASSERT_TRUE(child.waitForFinished(60000)) << child.readAll().toStdString();
+        ASSERT_EQ(child.exitStatus(), QProcess::CrashExit) << child.readAll().toStdString();
+
+        // Started again: the file is set aside (again, if need be) and a fresh one records.
+        {
+            VelquorDownloadDataBaseManager restarted(path);
+            restarted.creatDBWithSerialNumber(kSerial, kAccount);
+            EXPECT_TRUE(restarted.insertModel(record(QStringLiteral("FORD"), QStringLiteral("u1"), 2)));
+        }
+        // The damaged file's bytes and its log's are kept, each whole, beside the fresh file.
+        const QStringList names = QDir(work.path()).entryList(QDir::Files);
+        QList<QByteArray> kept;
+        for (const QString &name : names) {
+            if (name.contains(QStringLiteral("damaged")))
+                kept << contentsOf(work.filePath(name));
+        }
+        EXPECT_TRUE(kept.contains(damage.file)) << names.join(' ').toStdString();
+        EXPECT_TRUE(kept.contains(damage.log)) << names.join(' ').toStdString();
     }
 }
 

@@ -804,6 +804,40 @@ TEST_F(DownloadManagerTest, TheRestOfAnotherEditionOfTheFileIsNeverAppendedToThe
     EXPECT_EQ(gets[1].status, 200);
 }
 
+TEST_F(DownloadManagerTest, ARangeAnsweredWithoutValidatorsStillResumesEveryLaterAttempt)
+{
+    // The whole file comes with its validators, but the 206s to a resume carry none (as behind some
+    // proxies), and every answer is cut after 100 KiB. The server honoured the validator it was
+    // asked with each time, so each attempt adds its 100 KiB to the bytes held.
+    const QString relative = QStringLiteral("files/LANCIA_V1.00.zip");
+    const QByteArray content = randomBytes(12 * 100 * 1024, 205);
+    addVehicle(QStringLiteral("LANCIA"), {{relative, content}});
+    server.setRangeValidators(false);
+    standin::Fault cut;
+    cut.kind = standin::Fault::Kind::DropAfter;
+    cut.bytes = 100 * 1024;
+    server.setFault(u'/' + relative, cut);
+    makeManager();
+    manager->setRetryBaseDelay(1);
+    const auto row = database().getModelWithVehicle(QStringLiteral("LANCIA")).first();
+    manager->startDownloadTask(row);
+
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            return completed(QStringLiteral("LANCIA")) == 1 ||
+                   !postedNamed(VelquorDownload::RequestErrorNotification).isEmpty();
+        },
+        20000));
+    EXPECT_TRUE(postedNamed(VelquorDownload::RequestErrorNotification).isEmpty());
+    ASSERT_EQ(completed(QStringLiteral("LANCIA")), 1);
+    EXPECT_EQ(sha256(row->zipPath()), QCryptographicHash::hash(content, QCryptographicHash::Sha256));
+    // Only the first attempt fetched from byte 0.
+    const auto gets = getsTo(relative);
+    ASSERT_GE(gets.size(), 12);
+    for (qsizetype i = 1; i < gets.size(); ++i)
+        EXPECT_FALSE(gets[i].headers.value(QStringLiteral("range")).isEmpty()) << i;
+}
+
 TEST_F(DownloadManagerTest, AVehicleTheDiskCannotHoldFailsAtOnceAndAFailedVehicleLeavesNoPartialFile)
 {
     // The download cache on a 16 MB disk of its own.
@@ -875,6 +909,34 @@ TEST_F(DownloadManagerTest, AVehicleTheDiskCannotHoldFailsAtOnceAndAFailedVehicl
     EXPECT_GE(disk.freeBytes(), freeAtFirst - 64 * 1024);
     EXPECT_TRUE(manager->dataTaskVehicles().isEmpty());
     manager.reset(); // nothing of it stays open on the disk
+}
+
+TEST_F(DownloadManagerTest, AVehicleInPartsCountsItsJoinedArchiveAgainstTheFreeSpace)
+{
+    // The parts fit the 16 MB disk of the download cache, but the archive joined from them is written
+    // while they are still there: the vehicle needs twice their size, which the disk does not have.
+    SmallDisk disk(tool().getUpdateDirectory(), 16);
+    VELQUOR_REQUIRE_SMALL_DISK(disk);
+    SCOPED_TRACE(disk.kind().toStdString());
+    const qint64 freeAtFirst = disk.freeBytes();
+    const qint64 partSize = freeAtFirst * 3 / 10;
+    addVehicle(QStringLiteral("BUICK"), {{QStringLiteral("files/BUICK_V2.00_1_part.zip"), randomBytes(partSize, 221)},
+                                         {QStringLiteral("files/BUICK_V2.00_2_part.zip"), randomBytes(partSize, 222)}});
+    makeManager();
+    manager->startDownloadTask(database().getModelWithVehicle(QStringLiteral("BUICK")).first());
+
+    const auto errors = [&] { return postedNamed(VelquorDownload::RequestErrorNotification); };
+    ASSERT_TRUE(waitUntil([&] { return !errors().isEmpty() || completed(QStringLiteral("BUICK")) > 0; }, 20000));
+    manager->queue().sync([] {});
+    EXPECT_EQ(completed(QStringLiteral("BUICK")), 0);
+    ASSERT_EQ(errors().size(), 1);
+    EXPECT_TRUE(errors()[0].noSpace) << "the user is told the disk cannot hold it";
+    EXPECT_TRUE(allRowsIn(QStringLiteral("BUICK"), VelquorDownloadStateFailed));
+    // Told before a byte of it was fetched.
+    EXPECT_TRUE(getsTo(QStringLiteral("files/BUICK_V2.00_1_part.zip")).isEmpty());
+    EXPECT_TRUE(getsTo(QStringLiteral("files/BUICK_V2.00_2_part.zip")).isEmpty());
+    EXPECT_GE(disk.freeBytes(), freeAtFirst - 64 * 1024);
+    manager.reset();
 }
 
 TEST_F(DownloadManagerTest, AFailedTransferFailsItsVehicleAndTheNextWaitingOneStarts)

@@ -186,6 +186,7 @@ struct StandinServer::Private
     OperationHandler uploadHandler;
     QString fileRoot;
     bool fileValidators = true;
+    bool rangeValidators = true;
     QMap<QString, Fault> faults;
     QMap<QString, int> faultUses; // requests each fault has shaped since it was set
     std::vector<std::pair<quint64, LoggedRequest>> log;
@@ -195,6 +196,12 @@ struct StandinServer::Private
     std::mutex stopMutex;
     std::condition_variable stopSignal;
     bool stopping = false;
+
+    bool rangeValidatorsSent()
+    {
+        std::lock_guard lock(mutex);
+        return rangeValidators;
+    }
 
     bool isStopping()
     {
@@ -394,6 +401,11 @@ Answer StandinServer::Private::answerFile(const LoggedRequest &entry, bool honou
         answer.fileLength = range.length();
         answer.headers.emplace_back("Content-Range", "bytes " + std::to_string(range.first) + '-' +
                                                          std::to_string(range.last) + '/' + size);
+        if (!rangeValidatorsSent()) {
+            std::erase_if(answer.headers, [](const auto &header) {
+                return header.first == "ETag" || header.first == "Last-Modified";
+            });
+        }
         break;
     }
     return answer;
@@ -670,6 +682,12 @@ void StandinServer::setFileValidators(bool send)
 {
     std::lock_guard lock(d->mutex);
     d->fileValidators = send;
+}
+
+void StandinServer::setRangeValidators(bool send)
+{
+    std::lock_guard lock(d->mutex);
+    d->rangeValidators = send;
 }
 
 void StandinServer::setFault(const QString &path, const Fault &fault)

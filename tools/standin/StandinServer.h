@@ -99,6 +99,8 @@ public:
     // Whether file answers carry ETag and Last-Modified (true). Without them, as behind some proxies,
     // a client cannot ask for the rest of a file and must fetch it whole again.
     void setFileValidators(bool send);
+    // Whether 206 answers carry them too (true). Some proxies drop them from partial answers only.
+    void setRangeValidators(bool send);
 
     void setFault(const QString &path, const Fault &fault); // path as logged, e.g. "/files/a.7z"
     void clearFaults();
