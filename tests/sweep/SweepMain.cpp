@@ -46,32 +46,37 @@ bool isMarkerOrDatabase(const SweepPoint &point)
            point.path.contains(QLatin1String("velquor-unfinished"), Qt::CaseInsensitive);
 }
 
-// Each name change or flush of a marker or the database, killed just after; every tenth point killed
-// before; every thirtieth also failed both ways. Fixed by the point list, so one sweep samples as the next.
+// First the moments just after a marker or the database changes its name (the marker's removal
+// among them), then, spread evenly over the rest of the budget: each flush or creation of a marker or
+// the database killed just after, every tenth point killed before, every thirtieth failed both ways.
+// Fixed by the point list, so one sweep samples as the next.
 QList<QPair<SweepPoint, SweepPoint::Mode>> sampleOf(const QList<SweepPoint> &points, int budget)
 {
-    QList<QPair<SweepPoint, SweepPoint::Mode>> runs;
+    QList<QPair<SweepPoint, SweepPoint::Mode>> first;
+    QList<QPair<SweepPoint, SweepPoint::Mode>> rest;
     for (qsizetype i = 0; i < points.size(); ++i) {
         const SweepPoint &point = points.at(i);
         const bool key =
             isMarkerOrDatabase(point) && point.kind != QLatin1String("database") && point.kind != QLatin1String("data");
+        const bool renames =
+            point.syscall.startsWith(QLatin1String("rename")) || point.syscall.startsWith(QLatin1String("unlink"));
         if (key)
-            runs.append({point, SweepPoint::Mode::KillAfter});
+            (renames ? first : rest).append({point, SweepPoint::Mode::KillAfter});
         if (i % 10 == 5)
-            runs.append({point, SweepPoint::Mode::Kill});
+            rest.append({point, SweepPoint::Mode::Kill});
         if (i % 30 == 7) {
-            runs.append({point, SweepPoint::Mode::NoSpace});
-            runs.append({point, SweepPoint::Mode::IoError});
+            rest.append({point, SweepPoint::Mode::NoSpace});
+            rest.append({point, SweepPoint::Mode::IoError});
         }
     }
-    // Spread evenly when more were picked than the budget takes.
-    if (runs.size() > budget) {
+    const qsizetype left = qMax<qsizetype>(0, budget - first.size());
+    if (rest.size() > left) {
         QList<QPair<SweepPoint, SweepPoint::Mode>> kept;
-        for (int i = 0; i < budget; ++i)
-            kept.append(runs.at(qsizetype(i) * runs.size() / budget));
-        runs = kept;
+        for (qsizetype i = 0; i < left; ++i)
+            kept.append(rest.at(i * rest.size() / left));
+        rest = kept;
     }
-    return runs;
+    return first + rest;
 }
 
 struct Outcome
