@@ -20,7 +20,8 @@ struct SweepPoint
     // Why it is a point: "names", "durable", "database", "data".
     QString kind;
 
-    // "update:renameat2:3:/card/...": what --point takes back.
+    // "update:renameat2:3:a:{card}/...": journey, call, k, a(pplication) or x (extractor), path with the card
+    // and HOME named symbolically; what --point takes back.
     QString id() const;
     static bool fromId(const QString &id, SweepPoint *point);
 };
