@@ -176,6 +176,18 @@ void VelquorDownloadCommands::updateAllAction()
         }
     }
 
+    // A vehicle the records could not take whole is not started: its row stays as offered, and the
+    // user learns why (once for the whole update-all).
+    for (const QString &vehicle : std::as_const(m_unrecorded)) {
+        forget(vehicle);
+        m_page.setRowOfVehicle(vehicle, VelquorRowUpdate{});
+    }
+    if (!m_unrecorded.isEmpty()) {
+        m_page.reloadAllData();
+        m_page.openInstallNotRecorded(m_unrecorded.first());
+        m_unrecorded.clear();
+    }
+
     const VelquorDownloadModelList waiting = m_database.getAllWaitingData();
     if (waiting.isEmpty())
         return;
@@ -197,10 +209,10 @@ void VelquorDownloadCommands::updateAllAction()
 
 void VelquorDownloadCommands::store(const VelquorDownloadModelPtr &record, const VelquorDownloadModelList &rows)
 {
-    if (rows.isEmpty())
-        m_database.insertModel(record);
-    else
-        m_database.updateWithModel(record, VelquorDownloadUpdateAllWithZipPath);
+    const bool stored = rows.isEmpty() ? m_database.insertModel(record)
+                                       : m_database.updateWithModel(record, VelquorDownloadUpdateAllWithZipPath);
+    if (!stored && !m_unrecorded.contains(record->vehicle(), Qt::CaseInsensitive))
+        m_unrecorded.append(record->vehicle());
 }
 
 void VelquorDownloadCommands::planSystemFamily(const QString &vehicle, const VelquorDownloadModelList &models,

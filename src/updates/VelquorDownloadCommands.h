@@ -3,6 +3,7 @@
 #include "core/VelquorDownloadModel.h"
 
 #include <QString>
+#include <QStringList>
 
 class VelquorCommonTool;
 class VelquorDownloadDataBaseManager;
@@ -44,7 +45,8 @@ private:
                       const VelquorDownloadModelList &rows);
     void planLanguages(const QString &vehicle, const VelquorDownloadModelList &models,
                        const VelquorDownloadModelList &rows);
-    // Inserts the record, or rewrites the stored one with the same vehicle and url.
+    // Inserts the record, or rewrites the stored one with the same vehicle and url; a vehicle whose
+    // record the database refused is noted in m_unrecorded.
     void store(const VelquorDownloadModelPtr &record, const VelquorDownloadModelList &rows);
 
     VelquorUpdatesPageServices &m_page;
@@ -52,4 +54,5 @@ private:
     VelquorDownloadManager &m_manager;
     VelquorDownloadDataBaseManager &m_database;
     VelquorCommonTool &m_commonTool;
+    QStringList m_unrecorded; // planned vehicles of this update-all whose records were refused
 };

@@ -245,7 +245,7 @@ bool VelquorDownloadHandOver::isHasLanCfg(const VelquorDownloadModelList &models
 // ---------------------------------------------------------------------------------------------
 // First download
 
-void VelquorDownloadHandOver::insertRecord(const QString &vehicle, const VelquorDownloadModelPtr &offered,
+bool VelquorDownloadHandOver::insertRecord(const QString &vehicle, const VelquorDownloadModelPtr &offered,
                                            const QString &url, const QString &zipPath, const KeptArchives &kept)
 {
     // A copy: the offered record is the one the row shows.
@@ -267,7 +267,7 @@ void VelquorDownloadHandOver::insertRecord(const QString &vehicle, const Velquor
         record->setTmpFileSize(archive->tmpFileSize());
         record->setExpectedContentLength(archive->expectedContentLength());
     }
-    m_database.insertModel(record);
+    return m_database.insertModel(record);
 }
 
 void VelquorDownloadHandOver::firstDownloadVehicle(const QString &vehicle, const VelquorDownloadModelList &models)
@@ -315,13 +315,14 @@ void VelquorDownloadHandOver::planVehicle(const QString &vehicle, const VelquorD
                                           const KeptArchives &kept)
 {
     m_manager.removeDownloadPausedModelsWithVehicle(vehicle);
+    bool recorded = true;
     if (VelquorPackageEntries::isSystemFamily(vehicle)) {
         // One archive per record, its whole filePath; the installer takes its first record only.
         const VelquorDownloadModelList records =
             VelquorPackageEntries::isInstaller(vehicle) ? models.mid(0, 1) : models;
         for (const auto &model : records) {
             const QString url = VelquorPackageEntries::downloadURL(model->filePath());
-            insertRecord(vehicle, model, url, m_commonTool.getZipResourcePath(url), kept);
+            recorded &= insertRecord(vehicle, model, url, m_commonTool.getZipResourcePath(url), kept);
         }
     } else {
         using Entries = VelquorPackageEntries;
@@ -335,7 +336,7 @@ void VelquorDownloadHandOver::planVehicle(const QString &vehicle, const VelquorD
                 if (hasAppend != isAppend)
                     continue;
                 const QString url = hasAppend ? Entries::downloadURL(entry) : Entries::dataPackageURL(entry, split);
-                insertRecord(vehicle, model, url, m_commonTool.get7ZResourcePath(url), kept);
+                recorded &= insertRecord(vehicle, model, url, m_commonTool.get7ZResourcePath(url), kept);
             }
             if (!hasAppend && m_commonTool.isSameVersion(model))
                 break;
@@ -349,11 +350,20 @@ void VelquorDownloadHandOver::planVehicle(const QString &vehicle, const VelquorD
                 if (entry.contains(Entries::PartMarker) || entry.contains(Entries::AppendMarker))
                     continue;
                 const QString url = Entries::downloadURL(entry);
-                insertRecord(vehicle, model, url, m_commonTool.get7ZResourcePath(url), kept);
+                recorded &= insertRecord(vehicle, model, url, m_commonTool.get7ZResourcePath(url), kept);
             }
         }
     }
 
+    if (!recorded) {
+        // A plan the records cannot hold whole is not started: the row stays as offered, and the user
+        // learns why a press did nothing.
+        forgetVehicle(vehicle);
+        m_page.setRowOfVehicle(vehicle, rowUpdate(VelquorDownloadStateNone, 0));
+        m_page.reloadAllData();
+        m_page.openInstallNotRecorded(vehicle);
+        return;
+    }
     const VelquorDownloadModelList rows = m_database.getModelWithVehicle(vehicle);
     if (rows.isEmpty())
         return; // no usable archive offered: nothing to fetch

@@ -92,7 +92,7 @@ private:
     // Downloaded archives by url, kept for a new plan of their vehicle.
     using KeptArchives = QHash<QString, VelquorDownloadModelPtr>;
     void planVehicle(const QString &vehicle, const VelquorDownloadModelList &models, const KeptArchives &kept);
-    void insertRecord(const QString &vehicle, const VelquorDownloadModelPtr &offered, const QString &url,
+    bool insertRecord(const QString &vehicle, const VelquorDownloadModelPtr &offered, const QString &url,
                       const QString &zipPath, const KeptArchives &kept);
 
     void runProbes();

@@ -81,25 +81,36 @@ void reportSoftware(JourneyUser &user)
     user.clickTab(VelquorMainViewController::UpdatesTab);
 }
 
-// Presses the row and waits until it ends installed or failed.
+// Says what the page's sheets on screen tell; answers whether there were any.
+bool reportAlerts()
+{
+    const QStringList alerts = visibleAlerts();
+    for (const QString &alert : alerts)
+        say(QStringLiteral("ALERT %1").arg(alert));
+    return !alerts.isEmpty();
+}
+
+// Presses the row and waits until it ends installed or failed, or a sheet says why it did not.
 Status install(JourneyUser &user, const QString &title)
 {
     if (!user.press(title)) {
         say(QStringLiteral("PROBLEM %1").arg(user.lastProblem()));
-        return Unworkable;
+        // A page that offers no such row and says why has shown its failure.
+        return reportAlerts() ? ShownFailure : Unworkable;
     }
     qint64 state = -1;
     const bool ended = waitUntil(
         [&] {
             VelquorDownloadButton *button = user.downloadButton(title);
             state = button ? button->downloadState() : -1;
-            return state == 5 || state == 8 || state == 9;
+            return state == 5 || state == 8 || state == 9 || !visibleAlerts().isEmpty();
         },
         kEndMs);
     say(QStringLiteral("ROW %1 %2").arg(title).arg(state));
+    const bool told = reportAlerts();
     if (!ended)
         return Stuck;
-    return state == 8 && user.rowShows(title, 8, QStringLiteral("Update36")) ? Success : ShownFailure;
+    return state == 8 && !told && user.rowShows(title, 8, QStringLiteral("Update36")) ? Success : ShownFailure;
 }
 
 Status uninstall(JourneyUser &user, const QStringList &vehicles)
