@@ -3,7 +3,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QRandomGenerator>
 
 #include <cerrno>
 
@@ -18,14 +17,13 @@ int VelquorCardWriteProbe::probe(const QString &folder, const QString &root)
         target = QFileInfo(target).path();
     if (!QFileInfo(target).isDir())
         return ENOENT;
-    for (int attempt = 0; attempt < 8; ++attempt) {
-        // A short 8.3 name: the card keeps no long-name entries for it.
-        const QString name =
-            QStringLiteral("VQ%1.TMP").arg(QRandomGenerator::global()->bounded(0x1000000), 6, 16, QLatin1Char('0'));
-        const QByteArray path = QFile::encodeName(target + QLatin1Char('/') + name.toUpper());
+    // One fixed short 8.3 name (the card keeps no long-name entries for it), which no package may
+    // bring: a probe file a kill left behind is found and taken away by the next probe there.
+    const QByteArray path = QFile::encodeName(target + QLatin1Char('/') + probeName());
+    for (int attempt = 0; attempt < 2; ++attempt) {
         const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
         if (fd < 0) {
-            if (errno == EEXIST)
+            if (errno == EEXIST && attempt == 0 && ::unlink(path.constData()) == 0)
                 continue;
             return errno;
         }
@@ -33,6 +31,12 @@ int VelquorCardWriteProbe::probe(const QString &folder, const QString &root)
         return ::unlink(path.constData()) == 0 ? 0 : errno;
     }
     return EEXIST;
+}
+
+const QString &VelquorCardWriteProbe::probeName()
+{
+    static const QString name = QStringLiteral("VELQUOR.WPT");
+    return name;
 }
 
 bool VelquorCardWriteProbe::isWriteProtection(int error)

@@ -14,4 +14,6 @@ public:
     static int probe(const QString &folder, const QString &root);
     // Whether the error says the card may not be written at all (read-only, or permission denied).
     static bool isWriteProtection(int error);
+    // The name of the probe file, kept from every package.
+    static const QString &probeName();
 };

@@ -1,5 +1,6 @@
 #include "core/VelquorUnfinishedFolder.h"
 
+#include "core/VelquorCardWriteProbe.h"
 #include "platform/FileSync.h"
 
 #include <QDir>
@@ -161,7 +162,7 @@ const QString &VelquorUnfinishedFolder::pendingName()
 
 const QStringList &VelquorUnfinishedFolder::reservedNames()
 {
-    static const QStringList names = markerNames() + QStringList{pendingName()};
+    static const QStringList names = markerNames() + QStringList{pendingName(), VelquorCardWriteProbe::probeName()};
     return names;
 }
 

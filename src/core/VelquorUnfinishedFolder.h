@@ -55,7 +55,8 @@ public:
     static const QStringList &markerNames();
     // The name a marker is written under before it is renamed into place (an 8.3 name as well).
     static const QString &pendingName();
-    // The names the installer keeps for itself in a package folder: no package may bring one.
+    // The names the installer keeps for itself on the card (the markers, and the write probe's file):
+    // no package may bring one.
     static const QStringList &reservedNames();
     static QString newToken();
 
