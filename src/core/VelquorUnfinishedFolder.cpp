@@ -330,7 +330,13 @@ void VelquorUnfinishedFolder::removeStrays(const QString &cardRoot, const QStrin
 {
     if (cardRoot.isEmpty() || !isRealFolder(cardRoot))
         return;
-    const auto clear = [](const QString &folder) {
+    // A write probe cut short by a kill; the folder it stood in was there before it and stays.
+    const auto dropProbe = [](const QString &folder) {
+        const QFileInfo probe(QDir(folder).filePath(VelquorCardWriteProbe::probeName()));
+        if (probe.isFile() && !probe.isSymLink() && QFile::remove(probe.filePath()))
+            FileSync::flushEntry(folder);
+    };
+    const auto clear = [&dropProbe](const QString &folder) {
         const std::lock_guard lock(folderChanges());
         if (!isRealFolder(folder))
             return;
@@ -346,7 +352,9 @@ void VelquorUnfinishedFolder::removeStrays(const QString &cardRoot, const QStrin
         }
         if (took && !QDir().rmdir(folder))
             FileSync::flushEntry(folder);
+        dropProbe(folder);
     };
+    dropProbe(cardRoot);
     walk(cardRoot, 0, [&clear](const QString &folder) {
         clear(folder);
         return true;

@@ -88,7 +88,8 @@ public:
     // below the root, as "Vehicles/Europe/BENZ") and the further folders given.
     static QList<Mark> find(const QString &cardRoot, const QStringList &furtherFolders = {});
     // Takes from the same folders what a marking cut short left: a file under the pending name, and a
-    // marker that names no extraction. A folder that held nothing else goes with them.
+    // marker that names no extraction (a folder that held nothing else goes with them), and a write
+    // probe's file, from these folders and the card's root.
     static void removeStrays(const QString &cardRoot, const QStringList &furtherFolders = {});
 
 private:

@@ -6,6 +6,7 @@
 #include "core/VelquorDownloadDataBaseManager.h"
 #include "core/VelquorDownloadManager.h"
 #include "account/VelquorInstalledListBuilder.h"
+#include "core/VelquorCardWriteProbe.h"
 #include "core/VelquorUnfinishedFolder.h"
 #include "platform/ChildProcess.h"
 #include "platform/DispatchQueue.h"
@@ -1158,7 +1159,10 @@ TEST_F(ExtractionInstallerTest, AMarkerThatCannotBeWrittenWholeCostsNothingInsta
     EXPECT_EQ(entriesBelow(root), entries);
 
     // Markers an earlier build left cut short, and a marker never renamed into place, name no
-    // extraction: the next clean-up takes them away and keeps the folders and their records.
+    // extraction: the next clean-up takes them away and keeps the folders and their records. So it
+    // does with write probes a kill left beside the package folders and at the card's root.
+    ASSERT_TRUE(writeFile(root + QStringLiteral("/Vehicles/Europe/") + VelquorCardWriteProbe::probeName(), ""));
+    ASSERT_TRUE(writeFile(root + QLatin1Char('/') + VelquorCardWriteProbe::probeName(), ""));
     ASSERT_TRUE(writeFile(root + QStringLiteral("/Vehicles/Europe/BENZ/") + VelquorUnfinishedFolder::markerName(), ""));
     ASSERT_TRUE(writeFile(root + QStringLiteral("/Vehicles/Europe/AUDI/") + VelquorUnfinishedFolder::markerName(),
                           VelquorUnfinishedFolder::newToken().toUtf8() + "\nAU"));
