@@ -605,6 +605,63 @@ TEST_F(DownloadHandOverTest, ADownloadTheDatabaseCannotRecordStopsVisiblyAndAPre
     EXPECT_TRUE(allRowsIn(QStringLiteral("JEEP"), VelquorDownloadStateWaitingInstall));
 }
 
+TEST_F(DownloadHandOverTest, APressOrUpdateAllTheDatabaseCannotRecordStartsNothingSaysSoAndWorksOnceItCan)
+{
+    const QStringList benz{QStringLiteral("files/BENZ/BENZ_V12.35.zip"),
+                           QStringLiteral("files/BENZ/BENZ_V12.35_EN.zip")};
+    const QStringList seat{QStringLiteral("files/SEAT/SEAT_V4.10.zip"), QStringLiteral("files/SEAT/SEAT_V4.10_EN.zip")};
+    quint32 seed = 70;
+    for (const QString &path : benz + seat)
+        serve(path, 40 * 1024 + int(seed), seed++);
+    manager->setFamilyModels({group(QStringLiteral("BENZ"), {offered(QStringLiteral("BENZ"), QStringLiteral("V12.35"),
+                                                                     QStringLiteral("English"),
+                                                                     QStringLiteral("Vehicles/Europe/BENZ"), benz[1])}),
+                              group(QStringLiteral("SEAT"),
+                                    {offered(QStringLiteral("SEAT"), QStringLiteral("V4.10"), QStringLiteral("English"),
+                                             QStringLiteral("Vehicles/Europe/SEAT"), seat[1])})});
+    makeHandOver();
+    const auto nothingStarted = [&] {
+        manager->queue().sync([] {});
+        EXPECT_FALSE(manager->firstNeedDownloadData()) << "nothing waits for its size probe";
+        EXPECT_TRUE(manager->dataTaskVehicles().isEmpty());
+        EXPECT_TRUE(database().getAllCacheData().isEmpty());
+        for (const QString &path : benz + seat) {
+            EXPECT_EQ(requests(path, QStringLiteral("HEAD")), 0) << qPrintable(path);
+            EXPECT_EQ(requests(path, QStringLiteral("GET")), 0) << qPrintable(path);
+        }
+        EXPECT_EQ(shownState(0), VelquorDownloadStateNone);
+        EXPECT_EQ(shownState(1), VelquorDownloadStateNone);
+    };
+
+    {
+        RefusedWrites refused(
+            database(),
+            QDir(StandardLocations::documentsDirectory()).filePath(QString::fromLatin1(VelquorDatabase::FileName)));
+        SCOPED_TRACE(refused.how().toStdString());
+        press(0);
+        EXPECT_EQ(page->notRecordedVehicles(), QStringList{QStringLiteral("BENZ")})
+            << "a press that did nothing says why";
+        nothingStarted();
+        // Update-all plans both rows; the user is told once for the whole of it.
+        commands->updateAllAction();
+        EXPECT_EQ(page->notRecordedVehicles().size(), 2);
+        nothingStarted();
+    }
+
+    // Once the file takes writes again, a press fetches its vehicle and update-all the other.
+    press(0);
+    ASSERT_TRUE(waitUntil([&] { return wasDecompressed(QStringLiteral("BENZ")); }, 20000));
+    commands->updateAllAction();
+    ASSERT_TRUE(waitUntil([&] { return wasDecompressed(QStringLiteral("SEAT")); }, 20000));
+    for (const QString &path : benz + seat) {
+        const auto row = database().getModelWithUrl(server.baseUrl() + path);
+        ASSERT_TRUE(row) << qPrintable(path);
+        EXPECT_EQ(fileContent(row->zipPath()), served[path]) << qPrintable(path);
+        EXPECT_EQ(requests(path, QStringLiteral("GET")), 1) << qPrintable(path);
+    }
+    EXPECT_EQ(page->notRecordedVehicles().size(), 2);
+}
+
 TEST_F(DownloadHandOverTest, SizesTheDatabaseNeverRecordedAreMeasuredAgainBeforeATransferStarts)
 {
     const QString dataPath = QStringLiteral("files/MG/MG_V1.00.zip");
