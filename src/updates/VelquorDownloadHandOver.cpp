@@ -293,7 +293,8 @@ void VelquorDownloadHandOver::replanVehicle(const QString &vehicle, const Velquo
             kept.insert(row->url(), row);
     }
     forgetVehicle(vehicle);
-    planVehicle(vehicle, models, kept);
+    if (!planVehicle(vehicle, models, kept))
+        return; // told why; what is stored decides the next press
 
     const VelquorDownloadModelList planned = m_database.getModelWithVehicle(vehicle);
     QStringList after;
@@ -311,7 +312,7 @@ void VelquorDownloadHandOver::replanVehicle(const QString &vehicle, const Velquo
     endVehicleIn(m_database, m_page, vehicle, planned, VelquorDownloadStateInstallFailed);
 }
 
-void VelquorDownloadHandOver::planVehicle(const QString &vehicle, const VelquorDownloadModelList &models,
+bool VelquorDownloadHandOver::planVehicle(const QString &vehicle, const VelquorDownloadModelList &models,
                                           const KeptArchives &kept)
 {
     m_manager.removeDownloadPausedModelsWithVehicle(vehicle);
@@ -362,21 +363,22 @@ void VelquorDownloadHandOver::planVehicle(const QString &vehicle, const VelquorD
         m_page.setRowOfVehicle(vehicle, rowUpdate(VelquorDownloadStateNone, 0));
         m_page.reloadAllData();
         m_page.openInstallNotRecorded(vehicle);
-        return;
+        return false;
     }
     const VelquorDownloadModelList rows = m_database.getModelWithVehicle(vehicle);
     if (rows.isEmpty())
-        return; // no usable archive offered: nothing to fetch
+        return true; // no usable archive offered: nothing to fetch
     const bool allKept = std::all_of(rows.begin(), rows.end(), [](const VelquorDownloadModelPtr &row) {
         return row->state() == VelquorDownloadStateDownloaded;
     });
     if (allKept && !kept.isEmpty()) {
         handToExtraction(vehicle, rows);
-        return;
+        return true;
     }
     m_page.setRowOfVehicle(vehicle, rowUpdate(VelquorDownloadStateWaiting, 0));
     addDownloadTask(vehicle, rows);
     startDownloadVehicle();
+    return true;
 }
 
 // ---------------------------------------------------------------------------------------------

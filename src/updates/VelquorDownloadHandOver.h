@@ -91,7 +91,8 @@ private:
     void handToExtraction(const QString &vehicle, const VelquorDownloadModelList &rows);
     // Downloaded archives by url, kept for a new plan of their vehicle.
     using KeptArchives = QHash<QString, VelquorDownloadModelPtr>;
-    void planVehicle(const QString &vehicle, const VelquorDownloadModelList &models, const KeptArchives &kept);
+    // NO when the records refused the plan (the user is told, and nothing starts).
+    bool planVehicle(const QString &vehicle, const VelquorDownloadModelList &models, const KeptArchives &kept);
     bool insertRecord(const QString &vehicle, const VelquorDownloadModelPtr &offered, const QString &url,
                       const QString &zipPath, const KeptArchives &kept);
 
