@@ -208,25 +208,10 @@ public:
             return failure(readFailureKind(zip_error_code_zip(zip_get_error(m_archive)), true),
                            QStringLiteral("Cannot open the entry %1: %2")
                                .arg(name, QString::fromUtf8(zip_error_strerror(zip_get_error(m_archive)))));
-        std::vector<char> buffer(ChunkSize);
-        quint64 received = 0;
-        for (;;) {
-            const zip_int64_t read = zip_fread(source.get(), buffer.data(), ChunkSize);
-            if (read < 0) {
-                // With the wrong key the data inflates into nonsense or fails its checksum.
-                const int error = zip_error_code_zip(zip_file_get_error(source.get()));
-                const Kind kind = error == ZIP_ER_COMPRESSED_DATA ? Kind::WrongPassword : readFailureKind(error, true);
-                return failure(kind, QStringLiteral("Cannot read the entry %1: %2")
-                                         .arg(name, QString::fromUtf8(zip_file_strerror(source.get()))));
-            }
-            if (read == 0)
-                break;
-            if (stopRequested())
-                return stopped();
-            received += quint64(read);
-        }
-        if (received != smallest->size)
-            return failure(Kind::CorruptArchive, QStringLiteral("The entry %1 is shorter than it says").arg(name));
+        // With the wrong key the data inflates into nonsense or fails its checksum.
+        const auto readOnly = [](const char *, qint64) -> std::optional<Result> { return std::nullopt; };
+        if (auto refused = readWhole(source.get(), *smallest, true, readOnly))
+            return refused;
         if (zip_fclose(source.release()) != 0)
             return failure(Kind::WrongPassword, QStringLiteral("The entry %1 does not match its checksum").arg(name));
         return std::nullopt;
@@ -252,6 +237,38 @@ public:
     }
 
 private:
+    // Reads the open entry to its end, handing each chunk to `take`, which may refuse it. A read
+    // error, a stop or fewer bytes than the entry claims end it. While the password is proved, data
+    // that cannot be inflated means the wrong key.
+    template <typename Take>
+    std::optional<Result> readWhole(zip_file_t *source, const Entry &entry, bool provingPassword, Take take)
+    {
+        const QString name = entry.components.join(QLatin1Char('/'));
+        std::vector<char> buffer(ChunkSize);
+        quint64 received = 0;
+        for (;;) {
+            const zip_int64_t read = zip_fread(source, buffer.data(), ChunkSize);
+            if (read < 0) {
+                const int error = zip_error_code_zip(zip_file_get_error(source));
+                const Kind kind = provingPassword && error == ZIP_ER_COMPRESSED_DATA
+                                      ? Kind::WrongPassword
+                                      : readFailureKind(error, entry.encrypted);
+                return failure(kind, QStringLiteral("Cannot read the entry %1: %2")
+                                         .arg(name, QString::fromUtf8(zip_file_strerror(source))));
+            }
+            if (read == 0)
+                break;
+            if (stopRequested())
+                return stopped();
+            if (auto refused = take(buffer.data(), qint64(read)))
+                return refused;
+            received += quint64(read);
+        }
+        if (received != entry.size)
+            return failure(Kind::CorruptArchive, QStringLiteral("The entry %1 is shorter than it says").arg(name));
+        return std::nullopt;
+    }
+
     std::optional<Result> extractFile(const Entry &entry)
     {
         const QString path = m_destination + QLatin1Char('/') + entry.components.join(QLatin1Char('/'));
@@ -287,38 +304,18 @@ private:
         }
         auto closeFile = [fd] { return ::close(fd); };
 
-        std::vector<char> buffer(ChunkSize);
-        quint64 received = 0;
-        for (;;) {
-            const zip_int64_t read = zip_fread(source.get(), buffer.data(), ChunkSize);
-            if (read < 0) {
-                const int error = zip_error_code_zip(zip_file_get_error(source.get()));
-                const QString reason = QString::fromUtf8(zip_file_strerror(source.get()));
-                closeFile();
-                return failure(readFailureKind(error, entry.encrypted),
-                               QStringLiteral("Cannot read the entry %1: %2")
-                                   .arg(entry.components.join(QLatin1Char('/')), reason));
-            }
-            if (read == 0)
-                break;
-            // A large entry is not written to its end once a stop is asked; what stands is left as it is.
-            if (stopRequested()) {
-                closeFile();
-                return stopped();
-            }
-            if (!writeAll(fd, buffer.data(), read)) {
-                const int error = errno;
-                closeFile();
-                return writeFailure(error, QStringLiteral("Cannot write"), path);
-            }
-            received += quint64(read);
-            m_done += quint64(read);
-            report();
-        }
-        if (received != entry.size) {
+        // A large entry is not written to its end once a stop is asked; what stands is left as it is.
+        const auto refused =
+            readWhole(source.get(), entry, false, [&](const char *data, qint64 size) -> std::optional<Result> {
+                if (!writeAll(fd, data, size))
+                    return writeFailure(errno, QStringLiteral("Cannot write"), path);
+                m_done += quint64(size);
+                report();
+                return std::nullopt;
+            });
+        if (refused) {
             closeFile();
-            return failure(Kind::CorruptArchive,
-                           QStringLiteral("The entry %1 is shorter than it says").arg(entry.components.join(u'/')));
+            return refused;
         }
         // Not flushed here: a stop must not wait for a large entry to reach a slow card. The caller
         // flushes what it keeps once the whole archive is out.

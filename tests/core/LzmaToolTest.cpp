@@ -109,6 +109,34 @@ protected:
         return archive;
     }
 
+    // Runs 7zz through a script that logs each run's command; commands() reads them back in order.
+    void logSevenZipCommands()
+    {
+        const QString logged = work.filePath(QStringLiteral("logged-7zz"));
+        ASSERT_TRUE(writeFile(
+            logged, QStringLiteral("#!/bin/sh\necho \"$1\" >> '%1'\nexec 7zz \"$@\"\n").arg(commandLog()).toUtf8()));
+        ASSERT_TRUE(QFile::setPermissions(logged, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        tool.setExecutable(logged);
+    }
+    QStringList commands() const
+    {
+        QFile file(commandLog());
+        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()).split(u'\n', Qt::SkipEmptyParts)
+                                              : QStringList();
+    }
+    QString commandLog() const { return work.filePath(QStringLiteral("7zz.log")); }
+
+    // Extracting the archive as BENZ's package into `destination` reports one error: an unsafe entry.
+    void expectRefusedAsUnsafe(const QString &archive, const QString &destination)
+    {
+        delegate.errors.clear();
+        tool.decompressWithPath(archive, ArchivePassword, LzmaTool::FileType7z, destination, nullptr,
+                                QStringLiteral("BENZ"));
+        ASSERT_EQ(delegate.errors.size(), 1);
+        EXPECT_EQ(delegate.errors[0].kind, LzmaToolError::Kind::UnsafeEntry)
+            << delegate.errors[0].message.toStdString();
+    }
+
     QTemporaryDir work;
     LzmaTool tool;
     RecordingDelegate delegate;
@@ -211,12 +239,7 @@ TEST_F(LzmaToolTest, AnArchiveReachingOutOfItsPackageFolderIsRefusedBeforeAnythi
 
     for (const auto &package : packages) {
         SCOPED_TRACE(package.label.toStdString());
-        delegate.errors.clear();
-        tool.decompressWithPath(package.archive, ArchivePassword, LzmaTool::FileType7z, europe, nullptr,
-                                QStringLiteral("BENZ"));
-        ASSERT_EQ(delegate.errors.size(), 1);
-        EXPECT_EQ(delegate.errors[0].kind, LzmaToolError::Kind::UnsafeEntry)
-            << delegate.errors[0].message.toStdString();
+        expectRefusedAsUnsafe(package.archive, europe);
         EXPECT_EQ(TestArchives::entriesBelow(card.mountPath()), before);
         EXPECT_EQ(TestArchives::filesBelow(europe + QStringLiteral("/VW")),
                   (QMap<QString, QByteArray>{{QStringLiteral("VERSION.TXT"), "V8.20"}}));
@@ -301,18 +324,7 @@ TEST_F(LzmaToolTest, ACallersStopSetBeforeTheRunIsNotLost)
 
 TEST_F(LzmaToolTest, AnArchiveCheckedBeforeIsListedAgainOnlyWhenItOrItsFolderChanged)
 {
-    // Every run of 7zz leaves its command in a log.
-    const QString log = work.filePath(QStringLiteral("7zz.log"));
-    const QString logged = work.filePath(QStringLiteral("logged-7zz"));
-    ASSERT_TRUE(
-        writeFile(logged, QStringLiteral("#!/bin/sh\necho \"$1\" >> '%1'\nexec 7zz \"$@\"\n").arg(log).toUtf8()));
-    ASSERT_TRUE(QFile::setPermissions(logged, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
-    tool.setExecutable(logged);
-    const auto commands = [&log] {
-        QFile file(log);
-        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()).split(u'\n', Qt::SkipEmptyParts)
-                                              : QStringList();
-    };
+    ASSERT_NO_FATAL_FAILURE(logSevenZipCommands());
     const QString archive = makeCardArchive();
     const QString scan = QStringLiteral("Scan");
 
@@ -355,17 +367,7 @@ TEST_F(LzmaToolTest, AnArchiveCheckedBeforeIsListedAgainOnlyWhenItOrItsFolderCha
 
 TEST_F(LzmaToolTest, ACheckProvesThePasswordAndEveryNameBeforeAnythingIsWritten)
 {
-    const QString log = work.filePath(QStringLiteral("7zz.log"));
-    const QString logged = work.filePath(QStringLiteral("logged-7zz"));
-    ASSERT_TRUE(
-        writeFile(logged, QStringLiteral("#!/bin/sh\necho \"$1\" >> '%1'\nexec 7zz \"$@\"\n").arg(log).toUtf8()));
-    ASSERT_TRUE(QFile::setPermissions(logged, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
-    tool.setExecutable(logged);
-    const auto commands = [&log] {
-        QFile file(log);
-        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()).split(u'\n', Qt::SkipEmptyParts)
-                                              : QStringList();
-    };
+    ASSERT_NO_FATAL_FAILURE(logSevenZipCommands());
     // Headers in the clear: the list reads with any password.
     const QString source = work.filePath(QStringLiteral("open"));
     ASSERT_TRUE(writeFile(source + QStringLiteral("/Scan/FORD/DIAG/BIG.BIN"), TestArchives::randomBytes(3000000, 3)));
@@ -398,12 +400,7 @@ TEST_F(LzmaToolTest, ACheckProvesThePasswordAndEveryNameBeforeAnythingIsWritten)
     ASSERT_EQ(packages.size(), 6);
     for (const auto &package : packages) {
         SCOPED_TRACE(package.label.toStdString());
-        delegate.errors.clear();
-        tool.decompressWithPath(package.archive, ArchivePassword, LzmaTool::FileType7z, europe, nullptr,
-                                QStringLiteral("BENZ"));
-        ASSERT_EQ(delegate.errors.size(), 1);
-        EXPECT_EQ(delegate.errors[0].kind, LzmaToolError::Kind::UnsafeEntry)
-            << delegate.errors[0].message.toStdString();
+        expectRefusedAsUnsafe(package.archive, europe);
         EXPECT_EQ(TestArchives::entriesBelow(card.mountPath()), entries);
     }
     EXPECT_EQ(finished, 1);

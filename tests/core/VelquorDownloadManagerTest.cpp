@@ -173,6 +173,25 @@ protected:
         return gets;
     }
 
+    // Every answer to the file closes after its first `bytes` bytes of the body.
+    void cutEveryAnswerAfter(const QString &relative, qint64 bytes)
+    {
+        standin::Fault cut;
+        cut.kind = standin::Fault::Kind::DropAfter;
+        cut.bytes = bytes;
+        server.setFault(u'/' + relative, cut);
+    }
+
+    // Waits until the vehicle completes once or any download reports an error.
+    bool waitForCompletionOrError(const QString &vehicle, int timeoutMs)
+    {
+        return waitUntil(
+            [&] {
+                return completed(vehicle) == 1 || !postedNamed(VelquorDownload::RequestErrorNotification).isEmpty();
+            },
+            timeoutMs);
+    }
+
     QTemporaryDir serverFiles;
     standin::StandinServer server;
     VelquorDownloadDataBaseManager m_database;
@@ -593,10 +612,7 @@ TEST_F(DownloadManagerTest, AnAnswerThatAlwaysStopsShortFailsItsVehicleOnceRetri
     // No validator to resume with, and every answer ends at the same byte: each attempt starts over
     // from 0 and receives bytes, but none gets further than the first.
     server.setFileValidators(false);
-    standin::Fault cut;
-    cut.kind = standin::Fault::Kind::DropAfter;
-    cut.bytes = 100 * 1024;
-    server.setFault(u'/' + relative, cut);
+    cutEveryAnswerAfter(relative, 100 * 1024);
     makeManager();
     manager->setRetryBaseDelay(1);
     manager->startDownloadTask(database().getModelWithVehicle(QStringLiteral("SEAT")).first());
@@ -707,20 +723,12 @@ TEST_F(DownloadManagerTest, AfterAnAnswerThatStartsTheFileOverAttemptsThatEachGe
     addVehicle(QStringLiteral("DODGE"), {{relative, content}});
     const auto row = database().getModelWithVehicle(QStringLiteral("DODGE")).first();
     leavePartial(database(), row, randomBytes(1024 * 1024, 182), "\"an-older-edition\"");
-    standin::Fault cut;
-    cut.kind = standin::Fault::Kind::DropAfter;
-    cut.bytes = 100 * 1024;
-    server.setFault(u'/' + relative, cut);
+    cutEveryAnswerAfter(relative, 100 * 1024);
     makeManager();
     manager->setRetryBaseDelay(1);
     manager->startDownloadTask(row);
 
-    ASSERT_TRUE(waitUntil(
-        [&] {
-            return completed(QStringLiteral("DODGE")) == 1 ||
-                   !postedNamed(VelquorDownload::RequestErrorNotification).isEmpty();
-        },
-        20000));
+    ASSERT_TRUE(waitForCompletionOrError(QStringLiteral("DODGE"), 20000));
     EXPECT_TRUE(postedNamed(VelquorDownload::RequestErrorNotification).isEmpty());
     EXPECT_EQ(completed(QStringLiteral("DODGE")), 1);
     EXPECT_EQ(sha256(row->zipPath()), QCryptographicHash::hash(content, QCryptographicHash::Sha256));
@@ -786,12 +794,7 @@ TEST_F(DownloadManagerTest, TheRestOfAnotherEditionOfTheFileIsNeverAppendedToThe
     makeManager();
     manager->startDownloadTask(row);
 
-    ASSERT_TRUE(waitUntil(
-        [&] {
-            return completed(QStringLiteral("SMART")) == 1 ||
-                   !postedNamed(VelquorDownload::RequestErrorNotification).isEmpty();
-        },
-        15000));
+    ASSERT_TRUE(waitForCompletionOrError(QStringLiteral("SMART"), 15000));
     manager->queue().sync([] {});
     // The new edition whole, never the old bytes with the new rest.
     EXPECT_EQ(completed(QStringLiteral("SMART")), 1);
@@ -813,21 +816,13 @@ TEST_F(DownloadManagerTest, ARangeAnsweredWithoutValidatorsStillResumesEveryLate
     const QByteArray content = randomBytes(12 * 100 * 1024, 205);
     addVehicle(QStringLiteral("LANCIA"), {{relative, content}});
     server.setRangeValidators(false);
-    standin::Fault cut;
-    cut.kind = standin::Fault::Kind::DropAfter;
-    cut.bytes = 100 * 1024;
-    server.setFault(u'/' + relative, cut);
+    cutEveryAnswerAfter(relative, 100 * 1024);
     makeManager();
     manager->setRetryBaseDelay(1);
     const auto row = database().getModelWithVehicle(QStringLiteral("LANCIA")).first();
     manager->startDownloadTask(row);
 
-    ASSERT_TRUE(waitUntil(
-        [&] {
-            return completed(QStringLiteral("LANCIA")) == 1 ||
-                   !postedNamed(VelquorDownload::RequestErrorNotification).isEmpty();
-        },
-        20000));
+    ASSERT_TRUE(waitForCompletionOrError(QStringLiteral("LANCIA"), 20000));
     EXPECT_TRUE(postedNamed(VelquorDownload::RequestErrorNotification).isEmpty());
     ASSERT_EQ(completed(QStringLiteral("LANCIA")), 1);
     EXPECT_EQ(sha256(row->zipPath()), QCryptographicHash::hash(content, QCryptographicHash::Sha256));

@@ -54,6 +54,22 @@ protected:
     QTemporaryDir work;
 };
 
+// Each package, unzipped into `destination` as BENZ's, is refused before anything is written: the
+// card's entries stay as they were and `folder` keeps `files`.
+void expectEachRefused(const QList<HostilePackage> &packages, const QString &cardRoot, const QString &destination,
+                       const QString &folder, const QMap<QString, QByteArray> &files)
+{
+    const QStringList before = entriesBelow(cardRoot);
+    for (const auto &package : packages) {
+        SCOPED_TRACE(package.label.toStdString());
+        const auto result = VelquorZipTool::unzipFileAtPath(package.archive, destination, true, archivePassword(), {},
+                                                            nullptr, QStringLiteral("BENZ"));
+        EXPECT_EQ(result.kind, Kind::UnsafeEntry) << result.message.toStdString();
+        EXPECT_EQ(entriesBelow(cardRoot), before);
+        EXPECT_EQ(filesBelow(folder), files);
+    }
+}
+
 } // namespace
 
 TEST_F(ZipToolTest, ExtractsAPasswordZipOntoAFatCardByteForByte)
@@ -191,17 +207,9 @@ TEST_F(ZipToolTest, AnArchiveReachingOutOfItsPackageFolderIsRefusedBeforeAnythin
     ASSERT_TRUE(writeFile(europe + QStringLiteral("/VW/VERSION.TXT"), "V8.20"));
     const auto packages = makeHostileBenzPackages(work.path(), QStringLiteral("zip"));
     ASSERT_EQ(packages.size(), 6);
-    const QStringList before = entriesBelow(card.mountPath());
 
-    for (const auto &package : packages) {
-        SCOPED_TRACE(package.label.toStdString());
-        const auto result = VelquorZipTool::unzipFileAtPath(package.archive, europe, true, archivePassword(), {},
-                                                            nullptr, QStringLiteral("BENZ"));
-        EXPECT_EQ(result.kind, Kind::UnsafeEntry) << result.message.toStdString();
-        EXPECT_EQ(entriesBelow(card.mountPath()), before);
-        EXPECT_EQ(filesBelow(europe + QStringLiteral("/VW")),
-                  (QMap<QString, QByteArray>{{QStringLiteral("VERSION.TXT"), "V8.20"}}));
-    }
+    expectEachRefused(packages, card.mountPath(), europe, europe + QStringLiteral("/VW"),
+                      {{QStringLiteral("VERSION.TXT"), "V8.20"}});
 }
 
 TEST_F(ZipToolTest, AFullCardIsAnErrorNeverSuccess)
@@ -248,17 +256,9 @@ TEST_F(ZipToolTest, ACheckProvesThePasswordAndEveryNameBeforeAnythingIsWritten)
     VELQUOR_REQUIRE_FAT_CARD(card);
     const QString europe = card.mountPath() + QStringLiteral("/Vehicles/Europe");
     ASSERT_TRUE(writeFile(europe + QStringLiteral("/BENZ/VERSION.TXT"), "V29.00"));
-    const QStringList before = entriesBelow(card.mountPath());
     const auto packages = makeUnfitNameBenzPackages(work.path(), QStringLiteral("zip"));
     ASSERT_EQ(packages.size(), 5);
-    for (const auto &package : packages) {
-        SCOPED_TRACE(package.label.toStdString());
-        const auto result = VelquorZipTool::unzipFileAtPath(package.archive, europe, true, archivePassword(), {},
-                                                            nullptr, QStringLiteral("BENZ"));
-        EXPECT_EQ(result.kind, Kind::UnsafeEntry) << result.message.toStdString();
-        EXPECT_EQ(entriesBelow(card.mountPath()), before);
-        EXPECT_EQ(filesBelow(europe), (QMap<QString, QByteArray>{{QStringLiteral("BENZ/VERSION.TXT"), "V29.00"}}));
-    }
+    expectEachRefused(packages, card.mountPath(), europe, europe, {{QStringLiteral("BENZ/VERSION.TXT"), "V29.00"}});
 
     // A card path holds 256 characters below the root, the folders above the package's included.
     const QString deep = QStringLiteral("BENZ/") + QString(100, u'D') + u'/' + QString(140, u'F');

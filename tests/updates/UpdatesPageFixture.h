@@ -19,6 +19,7 @@
 #include "session/VelquorUpdateListLoader.h"
 #include "standin/DemoService.h"
 #include "standin/StandinServer.h"
+#include "updates/VelquorCacheCleanup.h"
 #include "updates/VelquorCardChoice.h"
 #include "updates/VelquorMyUpdatesView.h"
 
@@ -191,6 +192,17 @@ protected:
         ASSERT_TRUE(result.alertKey.isEmpty()) << result.alertKey.toStdString();
         VelquorProductListComposer::apply(result, *list);
         page->setMyUpdatesModel(list);
+    }
+
+    // The account's `devices` loaded and the professional one chosen as the user does: its update
+    // list delivered and the clean-up its choice queued done.
+    void loadProductsAndChooseProDevice(qsizetype devices)
+    {
+        loadProducts();
+        ASSERT_TRUE(waitUntil([&] { return page->devices().size() == devices; }));
+        choose(page->serialNumberComboBox(), kProDevice);
+        ASSERT_TRUE(waitUntil([&] { return deliveries.load() == 1; }, 10000));
+        VelquorCacheCleanup::queue().sync([] {});
     }
 
     // Chooses the item that begins with this text in the box's list as the user does: open it and

@@ -3,7 +3,6 @@
 #include "controls/VelquorButton.h"
 #include "controls/VelquorTableView.h"
 #include "platform/DispatchQueue.h"
-#include "updates/VelquorCacheCleanup.h"
 #include "updates/VelquorMyUpdatesTableRowView.h"
 
 #include <QAbstractItemView>
@@ -171,11 +170,7 @@ TEST_F(UpdatesPageFixture, ACardRemovedEmptiesTheChoiceAndBlinksUntilOneIsBack)
 TEST_F(UpdatesPageFixture, WhileAVehicleIsInWorkBothBoxesOfferOnlyTheirChoice)
 {
     setCardFolders({"SDCARD", "SPARE"});
-    loadProducts();
-    ASSERT_TRUE(waitUntil([&] { return page->devices().size() == 2; }));
-    choose(page->serialNumberComboBox(), kProDevice);
-    ASSERT_TRUE(waitUntil([&] { return deliveries.load() == 1; }, 10000));
-    VelquorCacheCleanup::queue().sync([] {});
+    ASSERT_NO_FATAL_FAILURE(loadProductsAndChooseProDevice(2));
 
     for (const qint64 state : {VelquorDownloadStateDownloading, VelquorDownloadStateFailed}) {
         SCOPED_TRACE(state);
@@ -205,11 +200,7 @@ TEST_F(UpdatesPageFixture, WhileAVehicleIsInWorkBothBoxesOfferOnlyTheirChoice)
 TEST_F(UpdatesPageFixture, WhileAVehiclesPartsAreJoinedTheDeviceBoxOffersOnlyItsChoice)
 {
     setCardFolders({"SDCARD"});
-    loadProducts();
-    ASSERT_TRUE(waitUntil([&] { return page->devices().size() == 1; }));
-    choose(page->serialNumberComboBox(), kProDevice);
-    ASSERT_TRUE(waitUntil([&] { return deliveries.load() == 1; }, 10000));
-    VelquorCacheCleanup::queue().sync([] {});
+    ASSERT_NO_FATAL_FAILURE(loadProductsAndChooseProDevice(1));
 
     // Every part is downloaded, so the vehicle goes straight to joining them; the join waits behind this.
     for (int i = 1; i <= 2; ++i) {
@@ -244,11 +235,7 @@ TEST_F(UpdatesPageFixture, WhileAVehiclesPartsAreJoinedTheDeviceBoxOffersOnlyIts
 TEST_F(UpdatesPageFixture, OnlyTheOpenedListChoosesACardOrDevice)
 {
     setCardFolders({"SDCARD", "SPARE"});
-    loadProducts();
-    ASSERT_TRUE(waitUntil([&] { return page->devices().size() == 2; }));
-    choose(page->serialNumberComboBox(), kProDevice);
-    ASSERT_TRUE(waitUntil([&] { return deliveries.load() == 1; }, 10000));
-    VelquorCacheCleanup::queue().sync([] {});
+    ASSERT_NO_FATAL_FAILURE(loadProductsAndChooseProDevice(2));
     const QString tables = database().uniqueIDString();
 
     // Over the closed boxes the wheel goes on to the page, and keys step through nothing.
@@ -288,11 +275,7 @@ TEST_F(UpdatesPageFixture, OnlyTheOpenedListChoosesACardOrDevice)
 TEST_F(UpdatesPageFixture, AListRefilledWhileOpenChoosesTheDeviceTheUserClicked)
 {
     setCardFolders({"SDCARD"});
-    loadProducts();
-    ASSERT_TRUE(waitUntil([&] { return page->devices().size() == 1; }));
-    choose(page->serialNumberComboBox(), kProDevice);
-    ASSERT_TRUE(waitUntil([&] { return deliveries.load() == 1; }, 10000));
-    VelquorCacheCleanup::queue().sync([] {});
+    ASSERT_NO_FATAL_FAILURE(loadProductsAndChooseProDevice(1));
 
     // Opened while a vehicle downloads, the list offers only the chosen device.
     VelquorComboBox *devices = page->serialNumberComboBox();

@@ -203,6 +203,33 @@ protected:
         database.insertModelForInstall(installed);
     }
 
+    // BENZ V29.00 and AUDI V2.00, whole on the card and recorded, their files made from `seed` and `seed + 1`.
+    void installBenzAndAudiOlder(const QString &cardRoot, quint32 seed)
+    {
+        installOlder(cardRoot, QStringLiteral("BENZ"), QStringLiteral("Vehicles/Europe/BENZ"), QStringLiteral("V29.00"),
+                     seed);
+        installOlder(cardRoot, QStringLiteral("AUDI"), QStringLiteral("Vehicles/Europe/AUDI"), QStringLiteral("V2.00"),
+                     seed + 1);
+    }
+
+    // The vehicle's install failed and kept what was there: only the older `version` stays recorded.
+    void expectFailedKeeping(const QString &vehicle, const QString &version)
+    {
+        EXPECT_TRUE(allRowsIn(vehicle, VelquorDownloadStateInstallFailed));
+        const auto recorded = database.getAllDataWithVehicleForInstall(vehicle);
+        ASSERT_EQ(recorded.size(), 1);
+        EXPECT_EQ(recorded.first()->version(), version);
+    }
+
+    // The installs of both failed and left what installBenzAndAudiOlder() put there recorded.
+    void expectBenzAndAudiFailedKeepingTheirOlder()
+    {
+        for (const auto &[vehicle, version] : {std::pair{"BENZ", "V29.00"}, std::pair{"AUDI", "V2.00"}}) {
+            SCOPED_TRACE(vehicle);
+            expectFailedKeeping(QString::fromLatin1(vehicle), QString::fromLatin1(version));
+        }
+    }
+
     // Waits until every queued vehicle has its result and the files it asked to delete are gone.
     void waitForExtractions(int giveUpMs = 60000)
     {
@@ -995,10 +1022,7 @@ TEST_F(ExtractionInstallerTest, ARefusedUpdateLeavesTheInstalledVersionWholeAndL
     FatCard card;
     VELQUOR_REQUIRE_FAT_CARD(card);
     useCard(card.mountPath());
-    installOlder(card.mountPath(), QStringLiteral("BENZ"), QStringLiteral("Vehicles/Europe/BENZ"),
-                 QStringLiteral("V29.00"), 51);
-    installOlder(card.mountPath(), QStringLiteral("AUDI"), QStringLiteral("Vehicles/Europe/AUDI"),
-                 QStringLiteral("V2.00"), 52);
+    installBenzAndAudiOlder(card.mountPath(), 51);
     const QMap<QString, QByteArray> files = filesBelow(card.mountPath());
     const QStringList entries = entriesBelow(card.mountPath());
 
@@ -1022,15 +1046,9 @@ TEST_F(ExtractionInstallerTest, ARefusedUpdateLeavesTheInstalledVersionWholeAndL
 
     EXPECT_EQ(filesBelow(card.mountPath()), files);
     EXPECT_EQ(entriesBelow(card.mountPath()), entries);
-    for (const auto &[name, version] : {std::pair{"BENZ", "V29.00"}, std::pair{"AUDI", "V2.00"}}) {
-        SCOPED_TRACE(name);
-        const QString vehicle = QString::fromLatin1(name);
-        EXPECT_TRUE(allRowsIn(vehicle, VelquorDownloadStateInstallFailed));
-        EXPECT_EQ(shownState(vehicle), VelquorDownloadStateInstallFailed);
-        const auto recorded = database.getAllDataWithVehicleForInstall(vehicle);
-        ASSERT_EQ(recorded.size(), 1);
-        EXPECT_EQ(recorded.first()->version(), QString::fromLatin1(version));
-    }
+    expectBenzAndAudiFailedKeepingTheirOlder();
+    for (const QString &vehicle : {QStringLiteral("BENZ"), QStringLiteral("AUDI")})
+        EXPECT_EQ(shownState(vehicle), VelquorDownloadStateInstallFailed) << vehicle.toStdString();
 }
 
 TEST_F(ExtractionInstallerTest, AnUpdateOfAnotherPasswordOrOfNamesTheCardCannotHoldTouchesNothingInstalled)
@@ -1094,11 +1112,8 @@ TEST_F(ExtractionInstallerTest, AnUpdateOfAnotherPasswordOrOfNamesTheCardCannotH
     for (const auto &[name, sdPath, version] : installed) {
         SCOPED_TRACE(name);
         const QString vehicle = QString::fromLatin1(name);
-        EXPECT_TRUE(allRowsIn(vehicle, VelquorDownloadStateInstallFailed));
+        expectFailedKeeping(vehicle, QString::fromLatin1(version));
         EXPECT_EQ(shownState(vehicle), VelquorDownloadStateInstallFailed);
-        const auto recorded = database.getAllDataWithVehicleForInstall(vehicle);
-        ASSERT_EQ(recorded.size(), 1);
-        EXPECT_EQ(recorded.first()->version(), QString::fromLatin1(version));
     }
     EXPECT_TRUE(page.obstacles.isEmpty());
 }
@@ -1351,10 +1366,7 @@ TEST_F(ExtractionInstallerTest, APackageWithAFolderUnderTheMarkersNameTouchesNot
     FatCard card;
     VELQUOR_REQUIRE_FAT_CARD(card);
     useCard(card.mountPath());
-    installOlder(card.mountPath(), QStringLiteral("BENZ"), QStringLiteral("Vehicles/Europe/BENZ"),
-                 QStringLiteral("V29.00"), 101);
-    installOlder(card.mountPath(), QStringLiteral("AUDI"), QStringLiteral("Vehicles/Europe/AUDI"),
-                 QStringLiteral("V2.00"), 102);
+    installBenzAndAudiOlder(card.mountPath(), 101);
     const QMap<QString, QByteArray> files = filesBelow(card.mountPath());
     const QStringList entries = entriesBelow(card.mountPath());
 
@@ -1385,13 +1397,5 @@ TEST_F(ExtractionInstallerTest, APackageWithAFolderUnderTheMarkersNameTouchesNot
 
     EXPECT_EQ(filesBelow(card.mountPath()), files);
     EXPECT_EQ(entriesBelow(card.mountPath()), entries);
-    for (const auto &[name, version] : {std::pair{"BENZ", "V29.00"}, std::pair{"AUDI", "V2.00"}}) {
-        SCOPED_TRACE(name);
-        const QString vehicle = QString::fromLatin1(name);
-        EXPECT_TRUE(allRowsIn(vehicle, VelquorDownloadStateInstallFailed));
-        const auto recorded = database.getAllDataWithVehicleForInstall(vehicle);
-        EXPECT_EQ(recorded.size(), 1);
-        for (const auto &record : recorded)
-            EXPECT_EQ(record->version(), QString::fromLatin1(version));
-    }
+    expectBenzAndAudiFailedKeepingTheirOlder();
 }
