@@ -127,7 +127,8 @@ Status uninstall(JourneyUser &user, const QStringList &vehicles)
         });
         if (found == rows.end() || !user.clickSoftwareRow(found - rows.begin())) {
             say(QStringLiteral("PROBLEM no software row %1 among %2").arg(vehicle, rows.join(u';')));
-            return Unworkable;
+            // Records that cannot be read list nothing installed, and a sheet says so.
+            return reportAlerts() ? ShownFailure : Unworkable;
         }
     }
     QTest::mouseClick(page->uninstallButton(), Qt::LeftButton);

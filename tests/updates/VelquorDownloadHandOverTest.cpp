@@ -611,8 +611,10 @@ TEST_F(DownloadHandOverTest, APressOrUpdateAllTheDatabaseCannotRecordStartsNothi
                            QStringLiteral("files/BENZ/BENZ_V12.35_EN.zip")};
     const QStringList seat{QStringLiteral("files/SEAT/SEAT_V4.10.zip"), QStringLiteral("files/SEAT/SEAT_V4.10_EN.zip")};
     quint32 seed = 70;
-    for (const QString &path : benz + seat)
-        serve(path, 40 * 1024 + int(seed), seed++);
+    for (const QString &path : benz + seat) {
+        serve(path, 40 * 1024 + int(seed), seed);
+        ++seed;
+    }
     manager->setFamilyModels({group(QStringLiteral("BENZ"), {offered(QStringLiteral("BENZ"), QStringLiteral("V12.35"),
                                                                      QStringLiteral("English"),
                                                                      QStringLiteral("Vehicles/Europe/BENZ"), benz[1])}),
