@@ -826,11 +826,15 @@ TEST_F(DownloadManagerTest, ARangeAnsweredWithoutValidatorsStillResumesEveryLate
     EXPECT_TRUE(postedNamed(VelquorDownload::RequestErrorNotification).isEmpty());
     ASSERT_EQ(completed(QStringLiteral("LANCIA")), 1);
     EXPECT_EQ(sha256(row->zipPath()), QCryptographicHash::hash(content, QCryptographicHash::Sha256));
-    // Only the first attempt fetched from byte 0.
+    // Only the first attempt fetched from byte 0, and once resumed no attempt went back to it. (The
+    // server may see that first request twice: Qt sends it again on a kept-alive connection that
+    // closed under it.)
     const auto gets = getsTo(relative);
     ASSERT_GE(gets.size(), 12);
-    for (qsizetype i = 1; i < gets.size(); ++i)
-        EXPECT_FALSE(gets[i].headers.value(QStringLiteral("range")).isEmpty()) << i;
+    const auto ranged = [](const auto &get) { return !get.headers.value(QStringLiteral("range")).isEmpty(); };
+    const auto firstResume = std::find_if(gets.begin(), gets.end(), ranged);
+    EXPECT_LE(firstResume - gets.begin(), 2);
+    EXPECT_TRUE(std::all_of(firstResume, gets.end(), ranged));
 }
 
 TEST_F(DownloadManagerTest, AVehicleTheDiskCannotHoldFailsAtOnceAndAFailedVehicleLeavesNoPartialFile)
